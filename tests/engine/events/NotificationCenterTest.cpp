@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "EngineWorld.h"
 #include "engine/Node.h"
 #include "engine/NotificationCenter.h"
@@ -165,4 +166,25 @@ TEST_F(NotificationTest, ResettingTheDirectorForgetsEveryObserverEvenDuringAPost
     EXPECT_EQ(center().observerCount(), 0u);
 }
 
+}  // namespace
+
+namespace {
+TEST_F(NotificationTest, APostAllocatesNothing) {
+    engine::Node* self = engine::Node::create();
+    int calls = 0;
+    center().addObserver(
+        observer(0), [&calls](Ref*) { ++calls; }, "setLeftTime");
+    center().addObserver(
+        observer(1), [&calls](Ref*) { ++calls; }, "a notification name longer than any inline text", self);
+    center().addObserver(
+        observer(2), [&calls](Ref*) { ++calls; }, "prop");
+    long before = allocationCount();
+    for (int i = 0; i < 100; ++i) {
+        center().post("setLeftTime");
+        center().post("a notification name longer than any inline text", self);
+        center().post("nobody listens to this rather long name either");
+    }
+    EXPECT_EQ(allocationCount() - before, 0);
+    EXPECT_EQ(calls, 200);
+}
 }  // namespace
