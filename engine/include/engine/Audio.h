@@ -23,7 +23,8 @@ class Audio {
 
     // Takes the device; null puts a fresh recording device in. Music and effects of the old device end.
     void setDevice(std::unique_ptr<AudioDevice> device);
-    // The device in use (for the runner's and the tests' recorders).
+    // The device in use, valid until the next setDevice. The runner lists the sounds since its last dump
+    // with dynamic_cast<RecordingAudioDevice*>(&Audio::get().device())->takeRecords().
     AudioDevice& device();
 
     void playMusic(const std::string& file, bool loop = true);

@@ -3,14 +3,17 @@
 // file in the data folder and made durable by an explicit flush.
 //
 // - A set takes effect at once for every reader; flush() makes everything set so far survive a crash or
-//   a kill. A value whose flush returned true is on disk.
+//   a kill. A value whose flush returned true is on disk. close() commits too; a process that ends
+//   without either loses what it set since its last flush, as a killed one does.
 // - Reading a key that was never written returns the caller's default. Reading a key stored with another
 //   type also returns the default (logged once per key and type): the stored value is left alone.
 // - Text values are byte strings: NUL bytes and invalid UTF-8 are stored and returned unchanged. Whoever
 //   prints them (a JSON dump, a label) is in charge of escaping or replacing them.
-// - A database that cannot be opened or is damaged is renamed aside (kept for inspection), the log says
-//   so, and the store starts from the defaults. If no file can be used at all, the store keeps values in
-//   memory only, isValid() is false and flush() returns false.
+// - A database whose content is damaged or not ours (garbage, failed quick check, another schema) is
+//   renamed aside (kept for inspection), the log says so, and the store starts from the defaults. A file
+//   that merely cannot be used now (locked by another process, no permission, I/O error) is left as it
+//   is. If no file can be used, the store keeps values in memory only, isValid() is false and flush()
+//   returns false.
 // - Thread-safe: every call may come from any thread.
 #include <memory>
 #include <string>

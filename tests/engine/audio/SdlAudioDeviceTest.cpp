@@ -24,6 +24,7 @@ namespace {
 std::vector<uint8_t> makeWav(double seconds, int rate = 22050) {
     const uint32_t samples = uint32_t(seconds * rate);
     std::vector<uint8_t> out;
+    out.reserve(44 + std::size_t(samples) * 2);
     auto u32 = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
     };
@@ -31,7 +32,9 @@ std::vector<uint8_t> makeWav(double seconds, int rate = 22050) {
         out.push_back(uint8_t(v));
         out.push_back(uint8_t(v >> 8));
     };
-    auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) out.push_back(uint8_t(t[i]));
+    };
     tag("RIFF");
     u32(36 + samples * 2);
     tag("WAVE");
