@@ -11,11 +11,8 @@
 namespace engine {
 
 class Action : public Ref {
-  public:
-    virtual void startWithTarget(Node* target) {
-        target_ = target;
-        originalTarget_ = target;
-    }
+public:
+    virtual void startWithTarget(Node* target) { target_ = target; originalTarget_ = target; }
     virtual void stop() { target_ = nullptr; }
     virtual bool isDone() const { return true; }
     virtual void step(float dt) {}
@@ -29,7 +26,7 @@ class Action : public Ref {
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
-  protected:
+protected:
     Action() = default;
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
@@ -37,46 +34,40 @@ class Action : public Ref {
 };
 
 class FiniteTimeAction : public Action {
-  public:
+public:
     float getDuration() const { return duration_; }
     void setDuration(float d) { duration_ = d; }
 
-  protected:
+protected:
     float duration_ = 0;
 };
 
 // Actions over time: t = elapsed / duration. A zero-length one completes on its first step.
 class ActionInterval : public FiniteTimeAction {
-  public:
+public:
     void startWithTarget(Node* target) override;
     bool isDone() const override { return elapsed_ >= duration_; }
     void step(float dt) override;
     float getElapsed() const { return elapsed_; }
 
-  protected:
+protected:
     bool initWithDuration(float d);
     float elapsed_ = 0;
 };
 
 // Instant actions do their work on their first step.
 class ActionInstant : public FiniteTimeAction {
-  public:
+public:
     bool isDone() const override { return done_; }
-    void startWithTarget(Node* target) override {
-        FiniteTimeAction::startWithTarget(target);
-        done_ = false;
-    }
-    void step(float) override {
-        done_ = true;
-        update(1);
-    }
+    void startWithTarget(Node* target) override { FiniteTimeAction::startWithTarget(target); done_ = false; }
+    void step(float) override { done_ = true; update(1); }
 
-  protected:
+protected:
     bool done_ = false;
 };
 
 class ActionManager {
-  public:
+public:
     ActionManager();
     ~ActionManager();
     ActionManager(const ActionManager&) = delete;
@@ -95,7 +86,7 @@ class ActionManager {
     std::size_t totalActions() const;
     void clear();
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -26,7 +26,7 @@ enum class ResolutionPolicy {
 };
 
 class Director {
-  public:
+public:
     static Director& get();
 
     // --- scenes -------------------------------------------------------------------------------------
@@ -88,7 +88,7 @@ class Director {
     // the state of a fresh process (tests and the runner's restart).
     void reset();
 
-  private:
+private:
     Director();
     ~Director();
     struct Impl;

@@ -14,7 +14,7 @@ using Bytes = std::vector<uint8_t>;
 using ReadFilter = std::function<void(const std::string& path, Bytes& data)>;
 
 class FileUtils {
-  public:
+public:
     static FileUtils& get();
 
     // Folders (relative to the asset root, or absolute), in lookup order.
@@ -36,7 +36,7 @@ class FileUtils {
     // Back to no search paths, no filter (tests, restart).
     void reset();
 
-  private:
+private:
     FileUtils();
     struct Impl;
     Impl* impl_;

@@ -13,16 +13,8 @@ struct Vec2 {
     constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator-() const { return {-x, -y}; }
-    Vec2& operator+=(Vec2 o) {
-        x += o.x;
-        y += o.y;
-        return *this;
-    }
-    Vec2& operator-=(Vec2 o) {
-        x -= o.x;
-        y -= o.y;
-        return *this;
-    }
+    Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
+    Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
     constexpr bool operator==(const Vec2&) const = default;
     float length() const { return std::sqrt(x * x + y * y); }
     float distance(Vec2 o) const { return (*this - o).length(); }
@@ -60,9 +52,8 @@ struct Transform {
     Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // this after `inner`: first inner, then this.
     Transform operator*(const Transform& inner) const {
-        return {a * inner.a + c * inner.b,        b * inner.a + d * inner.b,
-                a * inner.c + c * inner.d,        b * inner.c + d * inner.d,
-                a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
+        return {a * inner.a + c * inner.b,   b * inner.a + d * inner.b,  a * inner.c + c * inner.d,
+                b * inner.c + d * inner.d,   a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
     }
     Transform inverse() const {
         float det = a * d - b * c;
@@ -73,9 +64,7 @@ struct Transform {
     // Bounding box of a rectangle mapped by this transform.
     Rect applyRect(const Rect& r) const;
     // True when the transform is a rotation and scale (with possible mirror) without skew.
-    bool hasNoSkew() const {
-        return std::fabs(a * c + b * d) < 1e-4f * (std::fabs(a * d) + std::fabs(b * c) + 1e-6f);
-    }
+    bool hasNoSkew() const { return std::fabs(a * c + b * d) < 1e-4f * (std::fabs(a * d) + std::fabs(b * c) + 1e-6f); }
 };
 
 struct Color3 {

@@ -8,14 +8,14 @@ namespace engine {
 enum class Key { Back, Menu };
 
 class KeypadHandler {
-  public:
+public:
     virtual ~KeypadHandler() = default;
     virtual void keyBackClicked() {}
     virtual void keyMenuClicked() {}
 };
 
 class KeypadDispatcher {
-  public:
+public:
     void addHandler(KeypadHandler* handler);
     void removeHandler(KeypadHandler* handler);
     bool hasHandler(const KeypadHandler* handler) const;
@@ -23,7 +23,7 @@ class KeypadDispatcher {
     bool dispatch(Key key);
     void clear() { handlers_.clear(); }
 
-  private:
+private:
     std::vector<KeypadHandler*> handlers_;
 };
 

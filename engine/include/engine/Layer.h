@@ -10,7 +10,7 @@ namespace engine {
 enum class TouchMode { AllAtOnce, OneByOne };
 
 class Layer : public Node, public TargetedTouchHandler, public StandardTouchHandler, public KeypadHandler {
-  public:
+public:
     static Layer* create();
     bool init() override;
     ~Layer() override;
@@ -31,10 +31,10 @@ class Layer : public Node, public TargetedTouchHandler, public StandardTouchHand
     void onEnter() override;
     void onExit() override;
 
-  protected:
+protected:
     Layer() = default;
 
-  private:
+private:
     void unregisterTouch();
     bool touchEnabled_ = false;
     bool keypadEnabled_ = false;
@@ -47,14 +47,14 @@ class Layer : public Node, public TargetedTouchHandler, public StandardTouchHand
 
 // A layer filled with one colour; window-sized (the visible area) by default.
 class ColorLayer : public Layer {
-  public:
+public:
     static ColorLayer* create(Color4 color);
     static ColorLayer* create(Color4 color, float width, float height);
     bool initWithColor(Color4 color, float width, float height);
     bool initWithColor(Color4 color);
     void draw(Renderer& renderer, const Transform& world, uint8_t opacity) override;
 
-  protected:
+protected:
     ColorLayer() = default;
 };
 

@@ -22,4 +22,5 @@ void assertFailed(const char* expr, const char* file, int line, const char* msg)
 
 }  // namespace engine
 
-#define ENGINE_ASSERT(cond, msg) ((cond) ? (void)0 : ::engine::assertFailed(#cond, __FILE__, __LINE__, (msg)))
+#define ENGINE_ASSERT(cond, msg) \
+    ((cond) ? (void)0 : ::engine::assertFailed(#cond, __FILE__, __LINE__, (msg)))

@@ -29,24 +29,22 @@ using TimerFn = std::function<void(float)>;
 struct TimerKey {
     std::string text;
     TimerKey() = default;
-    TimerKey(const char* t) : text(t) {}             // NOLINT: implicit by design
+    TimerKey(const char* t) : text(t) {}         // NOLINT: implicit by design
     TimerKey(std::string t) : text(std::move(t)) {}  // NOLINT
     template <class M>
-    requires std::is_member_function_pointer_v<M> TimerKey(M m) {  // NOLINT
+        requires std::is_member_function_pointer_v<M>
+    TimerKey(M m) {  // NOLINT
         unsigned char bytes[sizeof(M)];
         std::memcpy(bytes, &m, sizeof(M));
         static const char* hex = "0123456789abcdef";
         text = "m:";
-        for (unsigned char b : bytes) {
-            text += hex[b >> 4];
-            text += hex[b & 15];
-        }
+        for (unsigned char b : bytes) { text += hex[b >> 4]; text += hex[b & 15]; }
     }
     bool operator==(const TimerKey&) const = default;
 };
 
 class Node : public Ref {
-  public:
+public:
     static Node* create();
     ~Node() override;
     virtual bool init() { return true; }
@@ -76,10 +74,7 @@ class Node : public Ref {
     Vec2 getAnchorPoint() const { return anchor_; }
     virtual void setContentSize(Size s);
     Size getContentSize() const { return contentSize_; }
-    void setScale(float s) {
-        setScaleX(s);
-        setScaleY(s);
-    }
+    void setScale(float s) { setScaleX(s); setScaleY(s); }
     // The uniform scale; with differing axes, the X scale.
     float getScale() const { return scaleX_; }
     void setScaleX(float s);
@@ -143,22 +138,15 @@ class Node : public Ref {
     virtual void update(float dt) {}
     // Calls fn every `interval` seconds (0: every frame), `repeat` more times after the first
     // (kRepeatForever: until unscheduled), the first time after `delay`.
-    void schedule(TimerKey key, TimerFn fn, float interval = 0, unsigned repeat = kRepeatForever,
-                  float delay = 0);
+    void schedule(TimerKey key, TimerFn fn, float interval = 0, unsigned repeat = kRepeatForever, float delay = 0);
     template <class T>
-    void schedule(void (T::*m)(float), float interval = 0, unsigned repeat = kRepeatForever,
-                  float delay = 0) {
+    void schedule(void (T::*m)(float), float interval = 0, unsigned repeat = kRepeatForever, float delay = 0) {
         T* self = static_cast<T*>(this);
-        schedule(
-            TimerKey(m), [self, m](float dt) { (self->*m)(dt); }, interval, repeat, delay);
+        schedule(TimerKey(m), [self, m](float dt) { (self->*m)(dt); }, interval, repeat, delay);
     }
-    void scheduleOnce(TimerKey key, TimerFn fn, float delay) {
-        schedule(std::move(key), std::move(fn), 0, 0, delay);
-    }
+    void scheduleOnce(TimerKey key, TimerFn fn, float delay) { schedule(std::move(key), std::move(fn), 0, 0, delay); }
     template <class T>
-    void scheduleOnce(void (T::*m)(float), float delay) {
-        schedule(m, 0, 0, delay);
-    }
+    void scheduleOnce(void (T::*m)(float), float delay) { schedule(m, 0, 0, delay); }
     void unschedule(const TimerKey& key);
     bool isScheduled(const TimerKey& key) const;
     void unscheduleAllTimers();
@@ -173,11 +161,11 @@ class Node : public Ref {
     // The picture this node shows, for the runner's sprite listing ("" for none).
     virtual const std::string& pictureName() const;
 
-  protected:
+protected:
     Node() = default;
     void markTransformDirty() { transformDirty_ = true; }
 
-  private:
+private:
     void insertChild(Node* child);
     void detachChild(Node* child, bool cleanup);
 

@@ -7,7 +7,7 @@
 namespace engine {
 
 class Ref {
-  public:
+public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
@@ -18,10 +18,10 @@ class Ref {
     Ref* autorelease();
     int refCount() const { return refCount_; }
 
-  protected:
+protected:
     Ref() = default;
 
-  private:
+private:
     int refCount_ = 1;
 };
 
@@ -34,32 +34,18 @@ std::size_t autoreleasePoolSize();
 // Owning pointer for member fields: retains on set, releases on reset.
 template <class T>
 class RefPtr {
-  public:
+public:
     RefPtr() = default;
-    RefPtr(T* p) : p_(p) {
-        if (p_) p_->retain();
-    }  // NOLINT: implicit by design
+    RefPtr(T* p) : p_(p) { if (p_) p_->retain(); }  // NOLINT: implicit by design
     RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
     RefPtr(RefPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-    ~RefPtr() {
-        if (p_) p_->release();
-    }
-    RefPtr& operator=(const RefPtr& o) {
-        reset(o.p_);
-        return *this;
-    }
+    ~RefPtr() { if (p_) p_->release(); }
+    RefPtr& operator=(const RefPtr& o) { reset(o.p_); return *this; }
     RefPtr& operator=(RefPtr&& o) noexcept {
-        if (this != &o) {
-            T* old = p_;
-            p_ = std::exchange(o.p_, nullptr);
-            if (old) old->release();
-        }
+        if (this != &o) { T* old = p_; p_ = std::exchange(o.p_, nullptr); if (old) old->release(); }
         return *this;
     }
-    RefPtr& operator=(T* p) {
-        reset(p);
-        return *this;
-    }
+    RefPtr& operator=(T* p) { reset(p); return *this; }
     void reset(T* p = nullptr) {
         if (p) p->retain();
         T* old = p_;
@@ -72,13 +58,12 @@ class RefPtr {
     explicit operator bool() const { return p_ != nullptr; }
     bool operator==(const T* p) const { return p_ == p; }
 
-  private:
+private:
     T* p_ = nullptr;
 };
 
 // The construction pattern of every engine and game class: construct, init, autorelease; null when init
-// fails. Usage: `static Foo* create(args) { return engine::createWith<Foo>([&](Foo* f) { return
-// f->init(args); }); }`
+// fails. Usage: `static Foo* create(args) { return engine::createWith<Foo>([&](Foo* f) { return f->init(args); }); }`
 template <class T, class Init>
 T* createWith(Init&& init) {
     T* obj = new T();

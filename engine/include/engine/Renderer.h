@@ -17,11 +17,11 @@ struct SpriteDraw {
     Color4 color;                      // tint and opacity
     bool flipX = false, flipY = false;
     BlendMode blend{};
-    const std::string* name = nullptr;  // picture name, for recorders
+    const std::string* name = nullptr; // picture name, for recorders
 };
 
 class Renderer {
-  public:
+public:
     virtual ~Renderer() = default;
     virtual void beginFrame(Color4 clear) {}
     virtual void drawSprite(const SpriteDraw& sprite) = 0;

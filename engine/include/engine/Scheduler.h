@@ -15,7 +15,7 @@
 namespace engine {
 
 class Scheduler {
-  public:
+public:
     Scheduler();
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
@@ -39,7 +39,7 @@ class Scheduler {
     std::size_t entryCount() const;
     void clear();
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -9,7 +9,7 @@
 namespace engine {
 
 class Sprite : public Node {
-  public:
+public:
     // An empty sprite (size 0, draws nothing).
     static Sprite* create();
     static Sprite* createWithTexture(Texture* texture);
@@ -31,10 +31,10 @@ class Sprite : public Node {
     void draw(Renderer& renderer, const Transform& world, uint8_t opacity) override;
     const std::string& pictureName() const override;
 
-  protected:
+protected:
     Sprite() = default;
 
-  private:
+private:
     RefPtr<SpriteFrame> frame_;
     BlendMode blend_ = BlendMode::Alpha;
 };

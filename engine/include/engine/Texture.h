@@ -19,7 +19,7 @@ struct Image {
 };
 
 class Texture : public Ref {
-  public:
+public:
     // A texture of the given pixel size without pixels (drawn as a flat panel by renderers).
     static Texture* createWithSize(int width, int height, const std::string& name = "");
     static Texture* createWithImage(Image image, const std::string& name);
@@ -38,7 +38,7 @@ class Texture : public Ref {
     BackendData* backendData() const { return backend_.get(); }
     void setBackendData(std::unique_ptr<BackendData> data) const { backend_ = std::move(data); }
 
-  private:
+private:
     Texture() = default;
     int width_ = 0, height_ = 0;
     std::string name_;
@@ -48,7 +48,7 @@ class Texture : public Ref {
 
 // A rectangle of a texture (pixels, origin top-left), shown by a sprite.
 class SpriteFrame : public Ref {
-  public:
+public:
     static SpriteFrame* create(Texture* texture, const Rect& rect, const std::string& name = "");
     // The whole texture.
     static SpriteFrame* create(Texture* texture, const std::string& name = "");
@@ -56,7 +56,7 @@ class SpriteFrame : public Ref {
     const Rect& getRect() const { return rect_; }
     const std::string& getName() const { return name_; }
 
-  private:
+private:
     SpriteFrame() = default;
     RefPtr<Texture> texture_;
     Rect rect_;

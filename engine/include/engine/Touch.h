@@ -8,18 +8,15 @@
 namespace engine {
 
 class Touch : public Ref {
-  public:
+public:
     static Touch* create(int id, Vec2 location);
     int getID() const { return id_; }
     Vec2 getLocation() const { return location_; }
     Vec2 getPreviousLocation() const { return previous_; }
     Vec2 getStartLocation() const { return start_; }
-    void moveTo(Vec2 location) {
-        previous_ = location_;
-        location_ = location;
-    }
+    void moveTo(Vec2 location) { previous_ = location_; location_ = location; }
 
-  private:
+private:
     Touch() = default;
     int id_ = 0;
     Vec2 location_, previous_, start_;
@@ -32,7 +29,7 @@ struct TouchEvent {};
 // One touch at a time. ccTouchBegan claims the touch by returning true; the claimer then receives its
 // moves, end or cancel.
 class TargetedTouchHandler {
-  public:
+public:
     virtual ~TargetedTouchHandler() = default;
     virtual bool ccTouchBegan(Touch* touch, TouchEvent* event) { return false; }
     virtual void ccTouchMoved(Touch* touch, TouchEvent* event) {}
@@ -42,7 +39,7 @@ class TargetedTouchHandler {
 
 // All touches not claimed by a swallowing targeted handler, as sets.
 class StandardTouchHandler {
-  public:
+public:
     virtual ~StandardTouchHandler() = default;
     virtual void ccTouchesBegan(const TouchSet& touches, TouchEvent* event) {}
     virtual void ccTouchesMoved(const TouchSet& touches, TouchEvent* event) {}

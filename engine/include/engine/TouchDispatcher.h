@@ -10,7 +10,7 @@
 namespace engine {
 
 class TouchDispatcher {
-  public:
+public:
     TouchDispatcher();
     ~TouchDispatcher();
     TouchDispatcher(const TouchDispatcher&) = delete;
@@ -32,7 +32,7 @@ class TouchDispatcher {
     void setEnabled(bool on) { enabled_ = on; }
     bool isEnabled() const { return enabled_; }
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     bool enabled_ = true;

@@ -9,7 +9,7 @@
 namespace engine {
 
 class TransitionScene : public Scene {
-  public:
+public:
     bool isTransition() const override { return true; }
     Scene* getInScene() const { return in_.get(); }
     Scene* getOutScene() const { return out_.get(); }
@@ -26,7 +26,7 @@ class TransitionScene : public Scene {
     void visit(Renderer& renderer, const Transform& parentWorld, uint8_t parentOpacity) override;
     void cleanup() override;
 
-  protected:
+protected:
     bool initWithScene(float duration, Scene* in);
     // Draws one moment of the effect, at progress p in [0, 1].
     virtual void drawEffect(Renderer& renderer, const Transform& world, float p) = 0;
@@ -38,10 +38,10 @@ class TransitionScene : public Scene {
 
 // The outgoing scene fades to black, then the incoming scene fades in from black.
 class TransitionFade : public TransitionScene {
-  public:
+public:
     static TransitionFade* create(float duration, Scene* in, Color3 through = {0, 0, 0});
 
-  protected:
+protected:
     void drawEffect(Renderer& renderer, const Transform& world, float p) override;
     Color3 through_{0, 0, 0};
 };
@@ -49,11 +49,11 @@ class TransitionFade : public TransitionScene {
 // A page turn: forwards the outgoing page is lifted away to the left, uncovering the incoming scene;
 // backwards the incoming page comes down over the outgoing one from the left.
 class TransitionPageTurn : public TransitionScene {
-  public:
+public:
     static TransitionPageTurn* create(float duration, Scene* in, bool backwards);
     bool isBackwards() const { return backwards_; }
 
-  protected:
+protected:
     void drawEffect(Renderer& renderer, const Transform& world, float p) override;
     bool backwards_ = false;
 };
