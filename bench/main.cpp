@@ -1,5 +1,6 @@
 // Runs the registered benchmarks, then prints one line per speed goal.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -32,6 +33,9 @@ std::map<std::string, double>& timings() {
 // Prints as usual and keeps the time per iteration of every benchmark that ran.
 class TimingReporter : public benchmark::ConsoleReporter {
   public:
+    // Colours only on a terminal, so the goal lines read cleanly through a pipe.
+    TimingReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.error_occurred || run.iterations == 0) continue;
