@@ -34,14 +34,44 @@ void release(void* p) {
 }
 }  // namespace
 
-// libstdc++ routes the array and nothrow forms through these two.
+// Every form is replaced: a sanitizer runtime supplies its own array and nothrow forms, which would
+// otherwise bypass the probe.
 void* operator new(size_t size) {
     return allocate(size);
+}
+void* operator new[](size_t size) {
+    return allocate(size);
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
 }
 void operator delete(void* p) noexcept {
     release(p);
 }
+void operator delete[](void* p) noexcept {
+    release(p);
+}
 void operator delete(void* p, size_t) noexcept {
+    release(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    release(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    release(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
     release(p);
 }
 

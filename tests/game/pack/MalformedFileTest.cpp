@@ -56,7 +56,7 @@ std::vector<Case> cases() {
         {"file one byte long", edited([](Bytes& f) { f.push_back(0); }), header},
         {"length field near 2^32", edited([](Bytes& f) { putU32(f, 4, 0xFFFFFFF8u); }), header},
         {"payload not whole words", edited([&](Bytes& f) {
-             f.resize(f.size() - 2);
+             f.erase(f.end() - 2, f.end());
              putU32(f, 4, L - 2);
          }),
          header},
