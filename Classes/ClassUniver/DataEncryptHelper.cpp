@@ -22,12 +22,14 @@ std::unique_ptr<unsigned char[]> DataEncryptHelper::decryptDataFile(const unsign
     std::memcpy(tag, head.tag, 4);
     packfile::Header header;
     if (packfile::readHeader(data, length, tag, header) != packfile::Status::Unpacked) return nullptr;
-    std::unique_ptr<unsigned char[]> out(new (std::nothrow) unsigned char[header.unpackedSize]);
-    if (!out) return nullptr;
-    if (packfile::unpackPayload(data, header, packfile::makeKey(key), out.get()) !=
+    packfile::Deciphered payload;
+    if (packfile::decipherPayload(data, header, packfile::makeKey(key), payload) !=
         packfile::Status::Unpacked) {
         return nullptr;
     }
+    std::unique_ptr<unsigned char[]> out(new (std::nothrow) unsigned char[header.unpackedSize]);
+    if (!out) return nullptr;
+    if (packfile::inflatePayload(payload, header, out.get()) != packfile::Status::Unpacked) return nullptr;
     *outLength = header.unpackedSize;
     return out;
 }

@@ -92,7 +92,7 @@ Status readHeader(const uint8_t* data, size_t length, const uint8_t tag[4], Head
     return Status::Unpacked;
 }
 
-Status unpackPayload(const uint8_t* data, const Header& header, const Key& key, uint8_t* out) {
+Status decipherPayload(const uint8_t* data, const Header& header, const Key& key, Deciphered& out) {
     const size_t words = header.payloadLength / 4;
     std::unique_ptr<uint32_t[]> buffer = allocWords(words);
     if (!buffer) return Status::NoMemory;
@@ -105,9 +105,14 @@ Status unpackPayload(const uint8_t* data, const Header& header, const Key& key, 
     // The length word must name a count that pads to exactly the data words before it.
     const uint64_t room = 4 * static_cast<uint64_t>(words - 1);
     if (compressed > room || static_cast<uint64_t>(compressed) + 3 < room) return Status::BadPayload;
+    out.buffer = std::move(buffer);
+    out.streamLength = compressed;
+    return Status::Unpacked;
+}
 
+Status inflatePayload(const Deciphered& payload, const Header& header, uint8_t* out) {
     uLongf produced = header.unpackedSize;
-    const int rc = uncompress(out, &produced, bytes, compressed);
+    const int rc = uncompress(out, &produced, payload.stream(), payload.streamLength);
     if (rc != Z_OK || produced != header.unpackedSize) return Status::BadData;
     return Status::Unpacked;
 }
@@ -116,13 +121,16 @@ Status unpackInPlace(std::vector<uint8_t>& data, const Key& key) {
     Header header;
     const Status headerStatus = readHeader(data.data(), data.size(), kTag, header);
     if (headerStatus != Status::Unpacked) return headerStatus;
+    Deciphered payload;
+    const Status decipherStatus = decipherPayload(data.data(), header, key, payload);
+    if (decipherStatus != Status::Unpacked) return decipherStatus;
     std::vector<uint8_t> out;
     try {
         out.resize(header.unpackedSize);
     } catch (const std::exception&) {
         return Status::NoMemory;
     }
-    const Status status = unpackPayload(data.data(), header, key, out.data());
+    const Status status = inflatePayload(payload, header, out.data());
     if (status == Status::Unpacked) data.swap(out);
     return status;
 }

@@ -11,6 +11,7 @@
 // left as it was.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace packfile {
@@ -45,9 +46,20 @@ Key makeKey(const char* text);
 // BadHeader when the lengths do not fit the file; Unpacked (with header filled) when they do.
 Status readHeader(const uint8_t* data, size_t length, const uint8_t tag[4], Header& header);
 
-// Deciphers and inflates a file whose header readHeader accepted into out, which must hold
-// header.unpackedSize bytes. Holds one extra payload-sized buffer while it runs.
-Status unpackPayload(const uint8_t* data, const Header& header, const Key& key, uint8_t* out);
+// The deciphered payload of a file whose header readHeader accepted: the zlib stream and its length.
+struct Deciphered {
+    std::unique_ptr<uint32_t[]> buffer;
+    uint32_t streamLength = 0;
+    const uint8_t* stream() const { return reinterpret_cast<const uint8_t*>(buffer.get()); }
+};
+
+// Step one, before the output is allocated, so a wrongly keyed file never costs its unpacked size.
+// Holds one payload-sized buffer.
+Status decipherPayload(const uint8_t* data, const Header& header, const Key& key, Deciphered& out);
+
+// Step two: inflates into out, which must hold header.unpackedSize bytes; anything but exactly that
+// many bytes is BadData.
+Status inflatePayload(const Deciphered& payload, const Header& header, uint8_t* out);
 
 // The whole check as the file utility applies it: on Unpacked, data is replaced by the unpacked file;
 // on every other status data is untouched.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -15,6 +16,11 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 bool readFile(const fs::path& path, Bytes& data, std::ostream& err) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        err << "afterbell-pack: " << path.string() << " is not a readable file\n";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         err << "afterbell-pack: cannot open " << path.string() << "\n";
@@ -27,7 +33,12 @@ bool readFile(const fs::path& path, Bytes& data, std::ostream& err) {
         err << "afterbell-pack: cannot read " << path.string() << "\n";
         return false;
     }
-    data.resize(static_cast<size_t>(size));
+    try {
+        data.resize(static_cast<size_t>(size));
+    } catch (const std::exception&) {
+        err << "afterbell-pack: " << path.string() << " is too large to read\n";
+        return false;
+    }
     if (size > 0 && !in.read(reinterpret_cast<char*>(data.data()), size)) {
         err << "afterbell-pack: cannot read " << path.string() << "\n";
         return false;

@@ -1,5 +1,5 @@
 // afterbell-pack: writes packed asset files the game reads, and checks them.
-#include <cstring>
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -33,9 +33,7 @@ int usage(const std::string& problem) {
     return packtool::kUsage;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return usage("no command");
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
@@ -79,4 +77,16 @@ int main(int argc, char** argv) {
         return packtool::treeCommand(key, operands[0], operands[1], std::cout, std::cerr);
     }
     return usage("unknown command " + command);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The commands report file errors themselves; this only keeps an unexpected one from aborting.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "afterbell-pack: " << e.what() << "\n";
+        return packtool::kFileError;
+    }
 }

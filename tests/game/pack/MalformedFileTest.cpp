@@ -76,6 +76,10 @@ std::vector<Case> cases() {
          edited([&](Bytes& f) { putU32(f, 8, S - 1); }),
          {Status::BadData}},
         {"wrong key", packed(source(), "Another-Key-0017"), undecodable},
+        // 20000 bytes in a file of about 50: refusing it must not cost the 20000.
+        {"wrong key on a small file with a large S",
+         packed(Bytes(20000, 0), "Another-Key-0017"),
+         {Status::BadPayload}},
         {"payload byte flipped", edited([](Bytes& f) { f[f.size() / 2] ^= 0x10; }), undecodable},
         {"last payload byte flipped", edited([](Bytes& f) { f.back() ^= 0x01; }), undecodable},
         {"extra zero word appended", edited([&](Bytes& f) {
@@ -101,6 +105,19 @@ std::vector<Case> cases() {
     };
 }
 
+// A refused header costs nothing, a payload that does not decipher costs only its own size, and only a
+// deciphered payload earns the S-byte output. Whatever was taken is given back.
+void expectCostAndRelease(const AllocationProbe& probe, Status status, const Bytes& file) {
+    if (status == Status::BadHeader || status == Status::Plain) {
+        EXPECT_EQ(probe.largest(), 0u);
+    } else if (status == Status::BadPayload) {
+        EXPECT_LE(probe.largest(), file.size());
+    } else {
+        EXPECT_LE(probe.largest(), std::max<size_t>(file.size(), getU32(file, 8)));
+    }
+    EXPECT_EQ(probe.heldBlocks(), 0);
+}
+
 }  // namespace
 
 TEST(MalformedPackedFile, EachGivesTheRawBytesAndAllocatesNothingBig) {
@@ -119,13 +136,7 @@ TEST(MalformedPackedFile, EachGivesTheRawBytesAndAllocatesNothingBig) {
         {
             AllocationProbe probe;
             status = packfile::unpackInPlace(data, key);
-            // A header that is refused costs nothing; one that passes costs at most its payload and S.
-            if (status == Status::BadHeader || status == Status::Plain) {
-                EXPECT_EQ(probe.largest(), 0u);
-            } else {
-                EXPECT_LE(probe.largest(), c.file.size() + getU32(c.file, 8));
-            }
-            EXPECT_EQ(probe.heldBlocks(), 0);
+            expectCostAndRelease(probe, status, c.file);
         }
         EXPECT_NE(std::find(c.expected.begin(), c.expected.end(), status), c.expected.end())
             << "got " << packfile::describe(status);
@@ -137,7 +148,7 @@ TEST(MalformedPackedFile, EachGivesTheRawBytesAndAllocatesNothingBig) {
             auto out = DataEncryptHelper::sharedDataEncryptHelper()->decryptDataFile(
                 c.file.data(), c.file.size(), kTestKey, DataEncryptHead{}, "", &outLength);
             EXPECT_EQ(out, nullptr);
-            EXPECT_LE(probe.largest(), c.file.size() + (c.file.size() >= 12 ? getU32(c.file, 8) : 0));
+            expectCostAndRelease(probe, status, c.file);
         }
         EXPECT_EQ(outLength, 777u);
     }

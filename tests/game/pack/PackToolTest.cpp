@@ -119,6 +119,8 @@ TEST_F(PackTool, VerifyTellsPackedPlainAndDamagedApartByExitCode) {
         {{"verify", "--key", "Some-Other-Key-17", (dir_ / "other.dat").string()}, 0},
         {{"verify", "--key", "Some-Other-Key-1", (dir_ / "other.dat").string()}, 0},  // 16 bytes count
         {{"verify", (dir_ / "missing.dat").string()}, 4},
+        {{"verify", dir_.string()}, 4},
+        {{"pack", (dir_ / "plain.txt").string(), (dir_ / "no/such/folder/out.dat").string()}, 4},
         {{"verify"}, 3},
         {{"verify", "--key"}, 3},
         {{"squash", (dir_ / "good.dat").string()}, 3},
