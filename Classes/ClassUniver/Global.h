@@ -74,6 +74,8 @@ public:
     static int getGQSX(int index);
     // Level index of a game's scene number, or -1.
     static int levelIndexOfScene(int scene);
+    // The title page's picture for a key: "TP_" + key + ".png".
+    static std::string rimageName(const std::string& key);
 
     // --- sound --------------------------------------------------------------------------------------
     void playMusic(const char* file);

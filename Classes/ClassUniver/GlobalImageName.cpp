@@ -1,0 +1,3 @@
+#include "Global.h"
+
+std::string Global::rimageName(const std::string& key) { return "TP_" + key + ".png"; }
