@@ -1,6 +1,7 @@
 #pragma once
-// The concrete actions: instant changes, changes over time, and their composition. Eases are in Eases.h
-// and frame animations in Animation.h; both are included here, so this header is the one to use.
+// The concrete actions: instant changes and changes over time. Their composition (sequences, spawns,
+// repeats) is in ActionComposition.h, eases in Eases.h and frame animations in Animation.h; all are
+// included here, so this header is the one to use.
 //
 // Every class has a static create(...) that returns an autoreleased action, or null (with a log line) on a
 // bad argument: a negative or non-finite duration, a null inner action or call-back, zero blinks.
@@ -11,8 +12,6 @@
 // set the value outright and end exactly on their target. An action object runs in one place at a time;
 // clone() it to run it twice.
 #include <functional>
-#include <initializer_list>
-#include <type_traits>
 #include <vector>
 
 #include "engine/Action.h"
@@ -49,18 +48,18 @@ struct StackedFloat {
 // --- instant ----------------------------------------------------------------------------------------
 
 class Place : public ActionInstant {
-public:
+  public:
     static Place* create(Vec2 position);
     void update(float t) override;
     Place* clone() const override;
     Place* reverse() const override { return clone(); }
 
-private:
+  private:
     Vec2 position_;
 };
 
 class Show : public ActionInstant {
-public:
+  public:
     static Show* create();
     void update(float t) override;
     Show* clone() const override { return create(); }
@@ -68,7 +67,7 @@ public:
 };
 
 class Hide : public ActionInstant {
-public:
+  public:
     static Hide* create();
     void update(float t) override;
     Hide* clone() const override { return create(); }
@@ -76,7 +75,7 @@ public:
 };
 
 class ToggleVisibility : public ActionInstant {
-public:
+  public:
     static ToggleVisibility* create();
     void update(float t) override;
     ToggleVisibility* clone() const override { return create(); }
@@ -84,55 +83,55 @@ public:
 };
 
 class FlipX : public ActionInstant {
-public:
+  public:
     static FlipX* create(bool flip);
     void update(float t) override;
     FlipX* clone() const override { return create(flip_); }
     FlipX* reverse() const override { return create(!flip_); }
 
-private:
+  private:
     bool flip_ = false;
 };
 
 class FlipY : public ActionInstant {
-public:
+  public:
     static FlipY* create(bool flip);
     void update(float t) override;
     FlipY* clone() const override { return create(flip_); }
     FlipY* reverse() const override { return create(!flip_); }
 
-private:
+  private:
     bool flip_ = false;
 };
 
 // Calls a function. A call-back runs only while its action runs: stopping the action (or removing its
 // node with clean-up) before it is reached means it never runs.
 class CallFunc : public ActionInstant {
-public:
+  public:
     static CallFunc* create(std::function<void()> fn);
     void update(float t) override;
     CallFunc* clone() const override { return create(fn_); }
     CallFunc* reverse() const override { return clone(); }
 
-private:
+  private:
     std::function<void()> fn_;
 };
 
 // Calls a function with the node that runs the action.
 class CallFuncN : public ActionInstant {
-public:
+  public:
     static CallFuncN* create(std::function<void(Node* sender)> fn);
     void update(float t) override;
     CallFuncN* clone() const override { return create(fn_); }
     CallFuncN* reverse() const override { return clone(); }
 
-private:
+  private:
     std::function<void(Node*)> fn_;
 };
 
 // Removes the node from its parent with clean-up (which stops this and every other action of the node).
 class RemoveSelf : public ActionInstant {
-public:
+  public:
     static RemoveSelf* create();
     void update(float t) override;
     RemoveSelf* clone() const override { return create(); }
@@ -142,7 +141,7 @@ public:
 // --- over time ----------------------------------------------------------------------------------------
 
 class DelayTime : public ActionInterval {
-public:
+  public:
     static DelayTime* create(float duration);
     void update(float) override {}
     DelayTime* clone() const override { return create(duration_); }
@@ -150,44 +149,44 @@ public:
 };
 
 class MoveTo : public ActionInterval {
-public:
+  public:
     static MoveTo* create(float duration, Vec2 position);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     MoveTo* clone() const override { return create(duration_, end_); }
 
-private:
+  private:
     Vec2 start_, end_;
 };
 
 class MoveBy : public ActionInterval {
-public:
+  public:
     static MoveBy* create(float duration, Vec2 delta);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     MoveBy* clone() const override { return create(duration_, delta_); }
     MoveBy* reverse() const override { return create(duration_, -delta_); }
 
-private:
+  private:
     Vec2 delta_;
     detail::StackedFloat x_, y_;
 };
 
 class ScaleTo : public ActionInterval {
-public:
+  public:
     static ScaleTo* create(float duration, float scale) { return create(duration, scale, scale); }
     static ScaleTo* create(float duration, float scaleX, float scaleY);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     ScaleTo* clone() const override { return create(duration_, endX_, endY_); }
 
-private:
+  private:
     float startX_ = 1, startY_ = 1, endX_ = 1, endY_ = 1;
 };
 
 // Multiplies the scale by the factors over the duration (the increment is taken from the start scale).
 class ScaleBy : public ActionInterval {
-public:
+  public:
     static ScaleBy* create(float duration, float factor) { return create(duration, factor, factor); }
     static ScaleBy* create(float duration, float factorX, float factorY);
     void startWithTarget(Node* target) override;
@@ -196,7 +195,7 @@ public:
     // Null when a factor is 0.
     ScaleBy* reverse() const override;
 
-private:
+  private:
     float factorX_ = 1, factorY_ = 1;
     float deltaX_ = 0, deltaY_ = 0;
     detail::StackedFloat x_, y_;
@@ -204,44 +203,44 @@ private:
 
 // Turns to an angle (degrees, clockwise) the short way: never more than half a turn.
 class RotateTo : public ActionInterval {
-public:
+  public:
     static RotateTo* create(float duration, float degrees);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     RotateTo* clone() const override { return create(duration_, dest_); }
 
-private:
+  private:
     float dest_ = 0, start_ = 0, diff_ = 0, end_ = 0;
 };
 
 class RotateBy : public ActionInterval {
-public:
+  public:
     static RotateBy* create(float duration, float degrees);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     RotateBy* clone() const override { return create(duration_, angle_); }
     RotateBy* reverse() const override { return create(duration_, -angle_); }
 
-private:
+  private:
     float angle_ = 0;
     detail::StackedFloat rotation_;
 };
 
 // Opacity from its current value to a target (0..255).
 class FadeTo : public ActionInterval {
-public:
+  public:
     static FadeTo* create(float duration, uint8_t opacity);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     FadeTo* clone() const override { return create(duration_, to_); }
 
-protected:
+  protected:
     uint8_t from_ = 0, to_ = 0;
 };
 
 // The full range, from transparent to opaque, whatever the opacity was.
 class FadeIn : public FadeTo {
-public:
+  public:
     static FadeIn* create(float duration);
     void startWithTarget(Node* target) override;
     FadeIn* clone() const override { return create(duration_); }
@@ -250,7 +249,7 @@ public:
 
 // The full range, from opaque to transparent.
 class FadeOut : public FadeTo {
-public:
+  public:
     static FadeOut* create(float duration);
     void startWithTarget(Node* target) override;
     FadeOut* clone() const override { return create(duration_); }
@@ -259,33 +258,33 @@ public:
 
 // Moves by delta in `jumps` parabolic hops of the given height.
 class JumpBy : public ActionInterval {
-public:
+  public:
     static JumpBy* create(float duration, Vec2 delta, float height, unsigned jumps);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     JumpBy* clone() const override { return create(duration_, delta_, height_, jumps_); }
     JumpBy* reverse() const override { return create(duration_, -delta_, height_, jumps_); }
 
-protected:
+  protected:
     Vec2 offset(float t) const;
     Vec2 delta_;
     float height_ = 0;
     unsigned jumps_ = 1;
 
-private:
+  private:
     detail::StackedFloat x_, y_;
 };
 
 // Hops to a position; ends exactly on it.
 class JumpTo : public JumpBy {
-public:
+  public:
     static JumpTo* create(float duration, Vec2 position, float height, unsigned jumps);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     JumpTo* clone() const override { return create(duration_, end_, height_, jumps_); }
     JumpTo* reverse() const override { return nullptr; }
 
-private:
+  private:
     Vec2 start_, end_;
 };
 
@@ -296,32 +295,32 @@ struct BezierConfig {
 
 // The curve's points are relative to the start position.
 class BezierBy : public ActionInterval {
-public:
+  public:
     static BezierBy* create(float duration, const BezierConfig& config);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     BezierBy* clone() const override { return create(duration_, config_); }
     BezierBy* reverse() const override;
 
-protected:
+  protected:
     // The point at t of the curve from the origin through the config's points.
     static Vec2 pointAt(const BezierConfig& c, float t);
     BezierConfig config_;
 
-private:
+  private:
     detail::StackedFloat x_, y_;
 };
 
 // The curve's points are positions in the parent's space; ends exactly on config.end.
 class BezierTo : public BezierBy {
-public:
+  public:
     static BezierTo* create(float duration, const BezierConfig& config);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     BezierTo* clone() const override { return create(duration_, absolute_); }
     BezierTo* reverse() const override { return nullptr; }
 
-private:
+  private:
     BezierConfig absolute_;
     Vec2 start_;
 };
@@ -329,7 +328,7 @@ private:
 // Blinks `times` times in the duration (each blink: hidden for the first half of its slice, shown for the
 // second); the node's original visibility comes back when the action ends or is stopped.
 class Blink : public ActionInterval {
-public:
+  public:
     static Blink* create(float duration, unsigned times);
     void startWithTarget(Node* target) override;
     void stop() override;
@@ -337,113 +336,13 @@ public:
     Blink* clone() const override { return create(duration_, times_); }
     Blink* reverse() const override { return clone(); }
 
-private:
+  private:
     unsigned times_ = 1;
     bool originalVisible_ = true;
 };
 
-// --- composition --------------------------------------------------------------------------------------
-
-template <class... Ts>
-concept FiniteActionPointers = (std::is_convertible_v<Ts, FiniteTimeAction*> && ...);
-
-// Runs actions one after another; instant actions run in the frame their turn comes.
-class Sequence : public ActionInterval {
-public:
-    static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
-    static Sequence* create(std::initializer_list<FiniteTimeAction*> actions) {
-        return create(std::vector<FiniteTimeAction*>(actions));
-    }
-    template <class... Ts>
-        requires FiniteActionPointers<Ts...>
-    static Sequence* create(Ts... actions) {
-        return create(std::vector<FiniteTimeAction*>{static_cast<FiniteTimeAction*>(actions)...});
-    }
-    void startWithTarget(Node* target) override;
-    void stop() override;
-    void step(float dt) override;
-    void update(float t) override;
-    Sequence* clone() const override;
-    // The reversed actions in reverse order; null when one of them has no reverse.
-    Sequence* reverse() const override;
-
-private:
-    void advance(double time, bool final);
-    std::vector<RefPtr<FiniteTimeAction>> actions_;
-    std::vector<double> ends_;  // end time of each action from the sequence's start
-    std::size_t current_ = 0;
-    bool currentStarted_ = false;
-    unsigned run_ = 0;  // changes on start and stop, so a step notices a call-back that stopped it
-};
-
-// Runs actions side by side; lasts as long as the longest, the others end at their own end.
-class Spawn : public ActionInterval {
-public:
-    static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
-    static Spawn* create(std::initializer_list<FiniteTimeAction*> actions) {
-        return create(std::vector<FiniteTimeAction*>(actions));
-    }
-    template <class... Ts>
-        requires FiniteActionPointers<Ts...>
-    static Spawn* create(Ts... actions) {
-        return create(std::vector<FiniteTimeAction*>{static_cast<FiniteTimeAction*>(actions)...});
-    }
-    void startWithTarget(Node* target) override;
-    void stop() override;
-    void step(float dt) override;
-    void update(float t) override;
-    Spawn* clone() const override;
-    // The reversed actions, the shorter ones delayed so that all of them end together.
-    Spawn* reverse() const override;
-
-private:
-    void advance(double time, bool final);
-    std::vector<RefPtr<FiniteTimeAction>> actions_;
-    std::vector<bool> finished_;
-    unsigned run_ = 0;
-};
-
-// Runs an action `times` times, restarting it each time (0 times: does nothing).
-class Repeat : public ActionInterval {
-public:
-    static Repeat* create(FiniteTimeAction* action, unsigned times);
-    void startWithTarget(Node* target) override;
-    void stop() override;
-    void step(float dt) override;
-    void update(float t) override;
-    Repeat* clone() const override;
-    Repeat* reverse() const override;
-    FiniteTimeAction* getInnerAction() const { return inner_.get(); }
-    unsigned getTimes() const { return times_; }
-
-private:
-    void advance(double time, bool final);
-    RefPtr<FiniteTimeAction> inner_;
-    unsigned times_ = 0;
-    unsigned done_ = 0;  // runs completed
-    bool innerRunning_ = false;
-    unsigned run_ = 0;
-};
-
-// Runs an action again and again until stopped; the time past each end carries into the next run.
-class RepeatForever : public Action {
-public:
-    static RepeatForever* create(FiniteTimeAction* action);
-    void startWithTarget(Node* target) override;
-    void stop() override;
-    bool isDone() const override { return false; }
-    void step(float dt) override;
-    RepeatForever* clone() const override;
-    RepeatForever* reverse() const override;
-    FiniteTimeAction* getInnerAction() const { return inner_.get(); }
-
-private:
-    RefPtr<FiniteTimeAction> inner_;
-    bool innerRunning_ = false;
-    unsigned run_ = 0;
-};
-
 }  // namespace engine
 
+#include "engine/ActionComposition.h"
 #include "engine/Animation.h"
 #include "engine/Eases.h"

@@ -12,7 +12,7 @@ namespace engine {
 class Sprite;
 
 class Animation : public Ref {
-public:
+  public:
     // A null entry keeps its time slot and shows nothing (a picture that could not be loaded).
     // Null for a negative delay or zero loops.
     static Animation* create(const std::vector<SpriteFrame*>& frames, float delayPerFrame, unsigned loops = 1,
@@ -31,7 +31,7 @@ public:
     // All loops.
     float getDuration() const { return delay_ * float(frames_.size()) * float(loops_); }
 
-private:
+  private:
     std::vector<RefPtr<SpriteFrame>> frames_;
     float delay_ = 0;
     unsigned loops_ = 1;
@@ -41,7 +41,7 @@ private:
 // Plays an animation on a Sprite: frame i of n shows from i/n of each loop on. The frames are taken when
 // the action is created; later changes to the animation do not reach it.
 class Animate : public ActionInterval {
-public:
+  public:
     // Null for a null animation. An empty one gives an action that lasts 0 s and changes nothing.
     static Animate* create(Animation* animation);
     void startWithTarget(Node* target) override;
@@ -52,7 +52,7 @@ public:
     Animate* reverse() const override;
     Animation* getAnimation() const { return animation_.get(); }
 
-private:
+  private:
     RefPtr<Animation> animation_;
     std::vector<RefPtr<SpriteFrame>> frames_;
     unsigned loops_ = 1;

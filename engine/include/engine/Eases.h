@@ -11,7 +11,7 @@
 namespace engine {
 
 class ActionEase : public ActionInterval {
-public:
+  public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
@@ -19,7 +19,7 @@ public:
     // The curve itself.
     virtual float ease(float t) const = 0;
 
-protected:
+  protected:
     bool initWithAction(ActionInterval* action, const char* who);
     ActionInterval* innerClone() const;
     // The reversed inner action, or null.
@@ -30,7 +30,7 @@ protected:
 // Eases whose only parameter is the action.
 template <class Self>
 class SimpleEase : public ActionEase {
-public:
+  public:
     static Self* create(ActionInterval* action) {
         return createWith<Self>([&](Self* e) { return e->initWithAction(action, "ease"); });
     }
@@ -40,11 +40,11 @@ public:
 // Eases with one parameter (a rate or a period).
 template <class Self>
 class ParamEase : public ActionEase {
-public:
+  public:
     float getParameter() const { return param_; }
     ActionEase* clone() const override { return Self::create(innerClone(), param_); }
 
-protected:
+  protected:
     static Self* createWithParam(ActionInterval* action, float param, const char* who) {
         if (!(param > 0) || !std::isfinite(param)) {
             log("%s: parameter %g is not valid; no action", who, double(param));
@@ -59,21 +59,25 @@ protected:
 };
 
 class EaseIn : public ParamEase<EaseIn> {
-public:
-    static EaseIn* create(ActionInterval* action, float rate) { return createWithParam(action, rate, "EaseIn"); }
+  public:
+    static EaseIn* create(ActionInterval* action, float rate) {
+        return createWithParam(action, rate, "EaseIn");
+    }
     float ease(float t) const override;
     ActionEase* reverse() const override;
 };
 
 class EaseOut : public ParamEase<EaseOut> {
-public:
-    static EaseOut* create(ActionInterval* action, float rate) { return createWithParam(action, rate, "EaseOut"); }
+  public:
+    static EaseOut* create(ActionInterval* action, float rate) {
+        return createWithParam(action, rate, "EaseOut");
+    }
     float ease(float t) const override;
     ActionEase* reverse() const override;
 };
 
 class EaseInOut : public ParamEase<EaseInOut> {
-public:
+  public:
     static EaseInOut* create(ActionInterval* action, float rate) {
         return createWithParam(action, rate, "EaseInOut");
     }
@@ -82,37 +86,37 @@ public:
 };
 
 class EaseBackIn : public SimpleEase<EaseBackIn> {
-public:
+  public:
     float ease(float t) const override;
     ActionEase* reverse() const override;
 };
 
 class EaseBackOut : public SimpleEase<EaseBackOut> {
-public:
+  public:
     float ease(float t) const override;
     ActionEase* reverse() const override;
 };
 
 class EaseSineIn : public SimpleEase<EaseSineIn> {
-public:
+  public:
     float ease(float t) const override;
     ActionEase* reverse() const override;
 };
 
 class EaseSineOut : public SimpleEase<EaseSineOut> {
-public:
+  public:
     float ease(float t) const override;
     ActionEase* reverse() const override;
 };
 
 class EaseExponentialIn : public SimpleEase<EaseExponentialIn> {
-public:
+  public:
     float ease(float t) const override;
     ActionEase* reverse() const override;
 };
 
 class EaseExponentialOut : public SimpleEase<EaseExponentialOut> {
-public:
+  public:
     float ease(float t) const override;
     ActionEase* reverse() const override;
 };
@@ -120,7 +124,7 @@ public:
 constexpr float kDefaultElasticPeriod = 0.3f;
 
 class EaseElasticIn : public ParamEase<EaseElasticIn> {
-public:
+  public:
     static EaseElasticIn* create(ActionInterval* action, float period = kDefaultElasticPeriod) {
         return createWithParam(action, period, "EaseElasticIn");
     }
@@ -129,7 +133,7 @@ public:
 };
 
 class EaseElasticOut : public ParamEase<EaseElasticOut> {
-public:
+  public:
     static EaseElasticOut* create(ActionInterval* action, float period = kDefaultElasticPeriod) {
         return createWithParam(action, period, "EaseElasticOut");
     }
@@ -138,13 +142,13 @@ public:
 };
 
 class EaseBounceIn : public SimpleEase<EaseBounceIn> {
-public:
+  public:
     float ease(float t) const override;
     ActionEase* reverse() const override;
 };
 
 class EaseBounceOut : public SimpleEase<EaseBounceOut> {
-public:
+  public:
     float ease(float t) const override;
     ActionEase* reverse() const override;
 };

@@ -33,7 +33,9 @@ Animation* Animation::create(const std::vector<SpriteFrame*>& frames, float dela
     });
 }
 
-void Animation::addSpriteFrame(SpriteFrame* frame) { frames_.emplace_back(frame); }
+void Animation::addSpriteFrame(SpriteFrame* frame) {
+    frames_.emplace_back(frame);
+}
 
 void Animation::setDelayPerUnit(float delay) {
     if (validDelay(delay)) delay_ = delay;
@@ -82,7 +84,9 @@ void Animate::update(float t) {
     const long long n = static_cast<long long>(frames_.size());
     const long long total = n * loops_;
     long long k = total - 1;
-    if (t < 1.0f) k = std::clamp(static_cast<long long>(std::floor(double(t) * double(total) + kFrameSlack)), 0LL, total - 1);
+    if (t < 1.0f)
+        k = std::clamp(static_cast<long long>(std::floor(double(t) * double(total) + kFrameSlack)), 0LL,
+                       total - 1);
     if (k == shown_) return;
     shown_ = k;
     sprite_->setDisplayFrame(frames_[std::size_t(k % n)].get());

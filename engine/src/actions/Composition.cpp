@@ -28,9 +28,13 @@ bool collect(const std::vector<FiniteTimeAction*>& in, const char* who) {
     return true;
 }
 
-FiniteTimeAction* reversed(const FiniteTimeAction* a) { return dynamic_cast<FiniteTimeAction*>(a->reverse()); }
+FiniteTimeAction* reversed(const FiniteTimeAction* a) {
+    return dynamic_cast<FiniteTimeAction*>(a->reverse());
+}
 
-float childT(double time, double start, double duration) { return float((time - start) / duration); }
+float childT(double time, double start, double duration) {
+    return float((time - start) / duration);
+}
 }  // namespace
 
 // --- Sequence -------------------------------------------------------------------------------------------
@@ -68,7 +72,9 @@ void Sequence::step(float dt) {
     advance(final ? duration_ : elapsed_, final);
 }
 
-void Sequence::update(float t) { advance(double(t) * duration_, t == 1.0f); }
+void Sequence::update(float t) {
+    advance(double(t) * duration_, t == 1.0f);
+}
 
 void Sequence::advance(double time, bool final) {
     if (!target_) return;
@@ -123,7 +129,8 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
         float longest = 0;
         for (FiniteTimeAction* a : actions) {
             // The same object twice would share its state; the second one runs as a copy.
-            bool seen = std::any_of(s->actions_.begin(), s->actions_.end(), [a](auto& p) { return p.get() == a; });
+            bool seen =
+                std::any_of(s->actions_.begin(), s->actions_.end(), [a](auto& p) { return p.get() == a; });
             s->actions_.emplace_back(seen ? static_cast<FiniteTimeAction*>(a->clone()) : a);
             longest = std::max(longest, a->getDuration());
         }
@@ -154,7 +161,9 @@ void Spawn::step(float dt) {
     advance(final ? duration_ : elapsed_, final);
 }
 
-void Spawn::update(float t) { advance(double(t) * duration_, t == 1.0f); }
+void Spawn::update(float t) {
+    advance(double(t) * duration_, t == 1.0f);
+}
 
 void Spawn::advance(double time, bool final) {
     if (!target_) return;
@@ -234,7 +243,9 @@ void Repeat::step(float dt) {
     advance(final ? duration_ : elapsed_, final);
 }
 
-void Repeat::update(float t) { advance(double(t) * duration_, t == 1.0f); }
+void Repeat::update(float t) {
+    advance(double(t) * duration_, t == 1.0f);
+}
 
 void Repeat::advance(double time, bool final) {
     if (!target_) return;
@@ -261,7 +272,9 @@ void Repeat::advance(double time, bool final) {
     }
 }
 
-Repeat* Repeat::clone() const { return create(static_cast<FiniteTimeAction*>(inner_->clone()), times_); }
+Repeat* Repeat::clone() const {
+    return create(static_cast<FiniteTimeAction*>(inner_->clone()), times_);
+}
 
 Repeat* Repeat::reverse() const {
     FiniteTimeAction* r = reversed(inner_.get());
@@ -314,7 +327,9 @@ void RepeatForever::step(float dt) {
     if (over > kTimeSlack) inner_->step(float(over));
 }
 
-RepeatForever* RepeatForever::clone() const { return create(static_cast<FiniteTimeAction*>(inner_->clone())); }
+RepeatForever* RepeatForever::clone() const {
+    return create(static_cast<FiniteTimeAction*>(inner_->clone()));
+}
 
 RepeatForever* RepeatForever::reverse() const {
     FiniteTimeAction* r = reversed(inner_.get());

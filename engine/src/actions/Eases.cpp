@@ -57,7 +57,9 @@ void ActionEase::update(float t) {
     if (target_) inner_->update(ease(t));
 }
 
-ActionInterval* ActionEase::innerClone() const { return static_cast<ActionInterval*>(inner_->clone()); }
+ActionInterval* ActionEase::innerClone() const {
+    return static_cast<ActionInterval*>(inner_->clone());
+}
 
 ActionInterval* ActionEase::innerReverse() const {
     ActionInterval* r = dynamic_cast<ActionInterval*>(inner_->reverse());
@@ -67,13 +69,17 @@ ActionInterval* ActionEase::innerReverse() const {
 
 // --- power ----------------------------------------------------------------------------------------------
 
-float EaseIn::ease(float t) const { return pinned(t, std::pow(double(t), double(param_))); }
+float EaseIn::ease(float t) const {
+    return pinned(t, std::pow(double(t), double(param_)));
+}
 ActionEase* EaseIn::reverse() const {
     ActionInterval* r = innerReverse();
     return r ? EaseOut::create(r, param_) : nullptr;
 }
 
-float EaseOut::ease(float t) const { return pinned(t, 1 - std::pow(1 - double(t), double(param_))); }
+float EaseOut::ease(float t) const {
+    return pinned(t, 1 - std::pow(1 - double(t), double(param_)));
+}
 ActionEase* EaseOut::reverse() const {
     ActionInterval* r = innerReverse();
     return r ? EaseIn::create(r, param_) : nullptr;
@@ -111,13 +117,17 @@ ActionEase* EaseBackOut::reverse() const {
 
 // --- sine -----------------------------------------------------------------------------------------------
 
-float EaseSineIn::ease(float t) const { return pinned(t, 1 - std::cos(double(t) * kPi / 2)); }
+float EaseSineIn::ease(float t) const {
+    return pinned(t, 1 - std::cos(double(t) * kPi / 2));
+}
 ActionEase* EaseSineIn::reverse() const {
     ActionInterval* r = innerReverse();
     return r ? EaseSineOut::create(r) : nullptr;
 }
 
-float EaseSineOut::ease(float t) const { return pinned(t, std::sin(double(t) * kPi / 2)); }
+float EaseSineOut::ease(float t) const {
+    return pinned(t, std::sin(double(t) * kPi / 2));
+}
 ActionEase* EaseSineOut::reverse() const {
     ActionInterval* r = innerReverse();
     return r ? EaseSineIn::create(r) : nullptr;
@@ -125,13 +135,17 @@ ActionEase* EaseSineOut::reverse() const {
 
 // --- exponential ----------------------------------------------------------------------------------------
 
-float EaseExponentialIn::ease(float t) const { return pinned(t, std::exp2(10 * (double(t) - 1))); }
+float EaseExponentialIn::ease(float t) const {
+    return pinned(t, std::exp2(10 * (double(t) - 1)));
+}
 ActionEase* EaseExponentialIn::reverse() const {
     ActionInterval* r = innerReverse();
     return r ? EaseExponentialOut::create(r) : nullptr;
 }
 
-float EaseExponentialOut::ease(float t) const { return pinned(t, 1 - std::exp2(-10 * double(t))); }
+float EaseExponentialOut::ease(float t) const {
+    return pinned(t, 1 - std::exp2(-10 * double(t)));
+}
 ActionEase* EaseExponentialOut::reverse() const {
     ActionInterval* r = innerReverse();
     return r ? EaseExponentialIn::create(r) : nullptr;
@@ -159,13 +173,17 @@ ActionEase* EaseElasticOut::reverse() const {
 
 // --- bounce ---------------------------------------------------------------------------------------------
 
-float EaseBounceIn::ease(float t) const { return pinned(t, 1 - bounceOut(1 - double(t))); }
+float EaseBounceIn::ease(float t) const {
+    return pinned(t, 1 - bounceOut(1 - double(t)));
+}
 ActionEase* EaseBounceIn::reverse() const {
     ActionInterval* r = innerReverse();
     return r ? EaseBounceOut::create(r) : nullptr;
 }
 
-float EaseBounceOut::ease(float t) const { return pinned(t, bounceOut(double(t))); }
+float EaseBounceOut::ease(float t) const {
+    return pinned(t, bounceOut(double(t)));
+}
 ActionEase* EaseBounceOut::reverse() const {
     ActionInterval* r = innerReverse();
     return r ? EaseBounceIn::create(r) : nullptr;

@@ -12,19 +12,29 @@ Place* Place::create(Vec2 position) {
 void Place::update(float) {
     if (target_) target_->setPosition(position_);
 }
-Place* Place::clone() const { return create(position_); }
+Place* Place::clone() const {
+    return create(position_);
+}
 
-Show* Show::create() { return createWith<Show>([](Show*) { return true; }); }
+Show* Show::create() {
+    return createWith<Show>([](Show*) { return true; });
+}
 void Show::update(float) {
     if (target_) target_->setVisible(true);
 }
-ActionInstant* Show::reverse() const { return Hide::create(); }
+ActionInstant* Show::reverse() const {
+    return Hide::create();
+}
 
-Hide* Hide::create() { return createWith<Hide>([](Hide*) { return true; }); }
+Hide* Hide::create() {
+    return createWith<Hide>([](Hide*) { return true; });
+}
 void Hide::update(float) {
     if (target_) target_->setVisible(false);
 }
-ActionInstant* Hide::reverse() const { return Show::create(); }
+ActionInstant* Hide::reverse() const {
+    return Show::create();
+}
 
 ToggleVisibility* ToggleVisibility::create() {
     return createWith<ToggleVisibility>([](ToggleVisibility*) { return true; });
@@ -87,7 +97,9 @@ void CallFuncN::update(float) {
     fn_(sender.get());
 }
 
-RemoveSelf* RemoveSelf::create() { return createWith<RemoveSelf>([](RemoveSelf*) { return true; }); }
+RemoveSelf* RemoveSelf::create() {
+    return createWith<RemoveSelf>([](RemoveSelf*) { return true; });
+}
 void RemoveSelf::update(float) {
     if (!target_) return;
     // Clean-up stops this action (and the sequence holding it) through the action manager, which keeps

@@ -140,7 +140,9 @@ void FadeIn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     from_ = 0;
 }
-FadeTo* FadeIn::reverse() const { return FadeOut::create(duration_); }
+FadeTo* FadeIn::reverse() const {
+    return FadeOut::create(duration_);
+}
 
 FadeOut* FadeOut::create(float duration) {
     if (!detail::validDuration(duration, "FadeOut")) return nullptr;
@@ -153,7 +155,9 @@ void FadeOut::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     from_ = 255;
 }
-FadeTo* FadeOut::reverse() const { return FadeIn::create(duration_); }
+FadeTo* FadeOut::reverse() const {
+    return FadeIn::create(duration_);
+}
 
 // --- Blink ----------------------------------------------------------------------------------------------
 

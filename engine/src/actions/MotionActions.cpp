@@ -21,8 +21,10 @@ void MoveTo::startWithTarget(Node* target) {
 }
 void MoveTo::update(float t) {
     if (!target_) return;
-    if (t == 1.0f) target_->setPosition(end_);
-    else target_->setPosition(start_ + (end_ - start_) * t);
+    if (t == 1.0f)
+        target_->setPosition(end_);
+    else
+        target_->setPosition(start_ + (end_ - start_) * t);
 }
 
 MoveBy* MoveBy::create(float duration, Vec2 delta) {

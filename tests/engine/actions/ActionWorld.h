@@ -8,7 +8,7 @@
 namespace testing_support {
 
 class ActionWorld : public EngineWorld {
-protected:
+  protected:
     void SetUp() override {
         EngineWorld::SetUp();
         scene = engine::Scene::create();

@@ -12,7 +12,7 @@ using testing_support::ActionWorld;
 namespace {
 // Counts its destruction, so a test can see when the engine lets go of a node.
 class Probe : public Node {
-public:
+  public:
     static Probe* create(int* deaths) {
         Probe* p = createDefault<Probe>();
         p->deaths_ = deaths;
@@ -22,13 +22,13 @@ public:
         if (deaths_) ++*deaths_;
     }
 
-private:
+  private:
     int* deaths_ = nullptr;
 };
 }  // namespace
 
 class CallbackSafety : public ActionWorld {
-protected:
+  protected:
     std::vector<std::string> calls;
     CallFunc* record(std::string name) {
         return CallFunc::create([this, name] { calls.push_back(name); });
@@ -37,8 +37,8 @@ protected:
 
 TEST_F(CallbackSafety, StoppingTheTargetsActionsFromACallBackEndsTheSequenceThere) {
     Node* n = addNode();
-    n->runAction(Sequence::create(record("first"), CallFunc::create([n] { n->stopAllActions(); }), record("same frame"),
-                                  DelayTime::create(0.1f), record("later")));
+    n->runAction(Sequence::create(record("first"), CallFunc::create([n] { n->stopAllActions(); }),
+                                  record("same frame"), DelayTime::create(0.1f), record("later")));
     n->runAction(Sequence::create(DelayTime::create(0.5f), record("other")));  // stopped as well
     step(60);
     EXPECT_EQ(calls, std::vector<std::string>{"first"});
@@ -134,7 +134,8 @@ TEST_F(CallbackSafety, RemoveSelfOfAChildInsideASpawnOfItsParentIsSafe) {
     Node* child = Node::create();
     parent->addChild(child);
     child->runAction(Spawn::create(RemoveSelf::create(), RotateBy::create(0.5f, 90), record("spawned")));
-    parent->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([parent] { parent->removeFromParent(); })));
+    parent->runAction(Sequence::create(DelayTime::create(0.1f),
+                                       CallFunc::create([parent] { parent->removeFromParent(); })));
     step(10);
     EXPECT_TRUE(scene->getChildren().empty());
     EXPECT_TRUE(calls.empty());
@@ -145,7 +146,8 @@ TEST_F(CallbackSafety, ACallBackNeverRunsOnANodeRemovedWithCleanUp) {
     int deaths = 0;
     Probe* child = Probe::create(&deaths);
     parent->addChild(child);
-    child->runAction(Sequence::create(DelayTime::create(0.5f), CallFuncN::create([this](Node*) { calls.push_back("child"); })));
+    child->runAction(Sequence::create(DelayTime::create(0.5f),
+                                      CallFuncN::create([this](Node*) { calls.push_back("child"); })));
     parent->runAction(Sequence::create(DelayTime::create(0.25f), CallFuncN::create([](Node* sender) {
                                            sender->removeFromParent();  // takes the child with it
                                        })));
@@ -170,7 +172,8 @@ TEST_F(CallbackSafety, ANodeRemovedWithoutCleanUpKeepsItsActionsPausedUntilItRet
 TEST_F(CallbackSafety, CallFuncNPassesTheNodeRunningTheAction) {
     Node* n = addNode();
     Node* seen = nullptr;
-    n->runAction(Sequence::create(DelayTime::create(0.1f), CallFuncN::create([&seen](Node* sender) { seen = sender; })));
+    n->runAction(Sequence::create(DelayTime::create(0.1f),
+                                  CallFuncN::create([&seen](Node* sender) { seen = sender; })));
     step(6);
     EXPECT_EQ(seen, n);
 }
@@ -197,7 +200,8 @@ TEST_F(CallbackSafety, AnActionStartedInTheActionPassTakesItsFirstStepInTheNextF
 
 TEST_F(CallbackSafety, AnActionStartedByATimerTakesItsFirstStepInThatFrame) {
     Node* n = addNode();
-    n->scheduleOnce("go", [n](float) { n->runAction(MoveBy::create(0.1f, Vec2(60, 0))); }, 0.05f);
+    n->scheduleOnce(
+        "go", [n](float) { n->runAction(MoveBy::create(0.1f, Vec2(60, 0))); }, 0.05f);
     step(3);
     EXPECT_NEAR(n->getPositionX(), 10, 1e-3);
     step(5);

@@ -8,7 +8,7 @@ using namespace engine;
 using testing_support::ActionWorld;
 
 class Composition : public ActionWorld {
-protected:
+  protected:
     // A call-back that records the frame it ran in under a name.
     CallFunc* mark(std::string name) {
         return CallFunc::create([this, name] { marks.push_back(name + "@" + std::to_string(frame())); });
@@ -24,8 +24,8 @@ TEST_F(Composition, SequencePartsEndOnTheirFramesAndCallBacksRunInTheFrameTheirT
     Node* n = addNode();
     begin();
     n->runAction(Sequence::create({mark("start"), MoveBy::create(0.1f, Vec2(60, 0)), mark("moved"),
-                                   DelayTime::create(0.05f), mark("waited"), DelayTime::create(0), mark("zero"),
-                                   MoveTo::create(13 / 60.0f, Vec2(0, 0)), mark("back")}));
+                                   DelayTime::create(0.05f), mark("waited"), DelayTime::create(0),
+                                   mark("zero"), MoveTo::create(13 / 60.0f, Vec2(0, 0)), mark("back")}));
     step(5);
     EXPECT_NEAR(n->getPositionX(), 50, 1e-3);
     step();
@@ -42,8 +42,8 @@ TEST_F(Composition, SequenceOfOneNestedSequencesAndTheVariadicForm) {
     ASSERT_NE(one, nullptr);
     EXPECT_EQ(one->getDuration(), 0.1f);
     auto* inner = Sequence::create(mark("a"), DelayTime::create(0.1f), mark("b"));
-    n->runAction(Sequence::create(one, inner, Sequence::create(Sequence::create(mark("c"))), DelayTime::create(0.1f),
-                                  mark("d")));
+    n->runAction(Sequence::create(one, inner, Sequence::create(Sequence::create(mark("c"))),
+                                  DelayTime::create(0.1f), mark("d")));
     EXPECT_EQ(framesUntilIdle(n), 18);
     EXPECT_EQ(marks, (std::vector<std::string>{"a@6", "b@12", "c@12", "d@18"}));
     EXPECT_EQ(n->getPositionX(), 1);
@@ -104,8 +104,8 @@ TEST_F(Composition, RepeatedPulsesRestartFromWhereThePreviousEnded) {
     Node* n = addNode();
     begin();
     n->runAction(Sequence::create(
-        Repeat::create(Sequence::create(ScaleTo::create(0.2f, 1.2f), ScaleTo::create(0.4f, 1.0f), DelayTime::create(0.2f),
-                                        mark("pulse")),
+        Repeat::create(Sequence::create(ScaleTo::create(0.2f, 1.2f), ScaleTo::create(0.4f, 1.0f),
+                                        DelayTime::create(0.2f), mark("pulse")),
                        2),
         mark("go")));
     step(12);
@@ -120,11 +120,11 @@ TEST_F(Composition, RepeatForeverKeepsItsPeriodForHours) {
     int calls = 0, lastFrame = 0;
     bool even = true;
     n->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.2f), CallFunc::create([&] {
-        int f = frame();
-        even = even && f - lastFrame == 12;
-        lastFrame = f;
-        ++calls;
-    }))));
+                                                            int f = frame();
+                                                            even = even && f - lastFrame == 12;
+                                                            lastFrame = f;
+                                                            ++calls;
+                                                        }))));
     step(60 * 60 * 60);  // an hour
     EXPECT_EQ(calls, 5 * 60 * 60);
     EXPECT_TRUE(even);
@@ -153,8 +153,10 @@ TEST_F(Composition, RepeatForeverOfAnInstantActionRunsItOnceAFrame) {
 TEST_F(Composition, ReversedCompositesPlayTheirPartsBackwards) {
     Node* n = addNode();
     begin();
-    auto* seq = Sequence::create(MoveBy::create(0.1f, Vec2(10, 0)), mark("a"), MoveBy::create(0.2f, Vec2(0, 10)));
-    auto* spawn = Spawn::create(RotateBy::create(0.3f, 90), Sequence::create(DelayTime::create(0.1f), mark("b")));
+    auto* seq =
+        Sequence::create(MoveBy::create(0.1f, Vec2(10, 0)), mark("a"), MoveBy::create(0.2f, Vec2(0, 10)));
+    auto* spawn =
+        Spawn::create(RotateBy::create(0.3f, 90), Sequence::create(DelayTime::create(0.1f), mark("b")));
     n->runAction(Sequence::create(seq, spawn, spawn->reverse(), seq->reverse()));
     EXPECT_EQ(framesUntilIdle(n), 18 * 4);
     // In the reversed spawn "b" comes 0.1 s before its end; in the reversed sequence "a" after the y move.

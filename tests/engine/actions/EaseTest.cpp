@@ -9,7 +9,9 @@ using namespace engine;
 using testing_support::ActionWorld;
 
 namespace {
-ActionInterval* oneSecondMove() { return MoveBy::create(1, Vec2(100, 0)); }
+ActionInterval* oneSecondMove() {
+    return MoveBy::create(1, Vec2(100, 0));
+}
 
 struct CurveCase {
     const char* name;
@@ -91,10 +93,10 @@ TEST_F(Eases, TheReverseRetracesThePathBackwards) {
 TEST_F(Eases, AnEaseOverASequenceReshapesTheWholeSequence) {
     Node* n = addNode();
     bool called = false;
-    n->runAction(EaseIn::create(
-        Sequence::create(MoveBy::create(0.5f, Vec2(50, 0)), MoveBy::create(0.5f, Vec2(50, 0)),
-                         CallFunc::create([&] { called = true; })),
-        2));
+    n->runAction(
+        EaseIn::create(Sequence::create(MoveBy::create(0.5f, Vec2(50, 0)), MoveBy::create(0.5f, Vec2(50, 0)),
+                                        CallFunc::create([&] { called = true; })),
+                       2));
     step(30);  // t = 0.5 eased to 0.25: halfway through the first move
     EXPECT_NEAR(n->getPositionX(), 25, 1e-3);
     step(29);

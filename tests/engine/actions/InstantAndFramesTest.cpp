@@ -12,7 +12,8 @@ class InstantActions : public ActionWorld {};
 
 TEST_F(InstantActions, EachDoesItsChangeOnItsFirstStepAndItsReverseUndoesIt) {
     Node* n = addNode();
-    n->runAction(Sequence::create(Place::create(Vec2(7, 8)), Hide::create(), FlipX::create(true), FlipY::create(true)));
+    n->runAction(Sequence::create(Place::create(Vec2(7, 8)), Hide::create(), FlipX::create(true),
+                                  FlipY::create(true)));
     EXPECT_EQ(framesUntilIdle(n), 1);
     EXPECT_EQ(n->getPosition(), Vec2(7, 8));
     EXPECT_FALSE(n->isVisible());
@@ -28,7 +29,8 @@ TEST_F(InstantActions, EachDoesItsChangeOnItsFirstStepAndItsReverseUndoesIt) {
     EXPECT_FALSE(n->isFlipX());
     EXPECT_FALSE(n->isFlipY());
 
-    n->runAction(Sequence::create(ToggleVisibility::create(), DelayTime::create(0.1f), ToggleVisibility::create()));
+    n->runAction(
+        Sequence::create(ToggleVisibility::create(), DelayTime::create(0.1f), ToggleVisibility::create()));
     step();
     EXPECT_TRUE(n->isVisible());
     step(5);
@@ -42,7 +44,7 @@ TEST_F(InstantActions, BadCallBacksGiveNull) {
 }
 
 class Blinking : public ActionWorld {
-protected:
+  protected:
     // The visibility on frames 1..frames as a string of 1 (shown) and 0 (hidden).
     std::string pattern(Node* n, int frames) {
         std::string s;
@@ -55,8 +57,8 @@ protected:
 };
 
 TEST_F(Blinking, EachBlinkHidesForTheFirstHalfOfItsSliceAndTheOriginalVisibilityReturns) {
-    const std::string twoInOneSecond = std::string(14, '0') + std::string(15, '1') + std::string(15, '0') +
-                                       std::string(15, '1');
+    const std::string twoInOneSecond =
+        std::string(14, '0') + std::string(15, '1') + std::string(15, '0') + std::string(15, '1');
     for (bool startVisible : {true, false}) {
         SCOPED_TRACE(startVisible ? "visible" : "hidden");
         Node* n = addNode();
@@ -90,7 +92,7 @@ TEST_F(Blinking, BlinkingForEverFromHiddenShowsHalfOfEachPeriod) {
 }
 
 class FrameAnimation : public ActionWorld {
-protected:
+  protected:
     void SetUp() override {
         ActionWorld::SetUp();
         for (const char* name : {"f0.png", "f1.png", "f2.png"}) frames.emplace_back(testFrame(name));
@@ -107,11 +109,14 @@ protected:
             step();
             std::string now = shown(s);
             if (now.size() > 4 && now.ends_with(".png")) now.resize(now.size() - 4);
-            if (!runs.empty() && runs.back().first == now) ++runs.back().second;
-            else runs.emplace_back(now, 1);
+            if (!runs.empty() && runs.back().first == now)
+                ++runs.back().second;
+            else
+                runs.emplace_back(now, 1);
         }
         std::string out;
-        for (auto& [name, count] : runs) out += (out.empty() ? "" : ", ") + name + " x" + std::to_string(count);
+        for (auto& [name, count] : runs)
+            out += (out.empty() ? "" : ", ") + name + " x" + std::to_string(count);
         return out;
     }
     std::vector<RefPtr<SpriteFrame>> frames;

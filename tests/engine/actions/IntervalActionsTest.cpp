@@ -43,16 +43,23 @@ const EndCase kEndCases[] = {
      [](Node* n) { EXPECT_EQ(n->getRotation(), 12.5f - 3600); }},
     {"FadeTo", [](float d) { return FadeTo::create(d, 150); }, noPrep,
      [](Node* n) { EXPECT_EQ(n->getOpacity(), 150); }},
-    {"FadeOut", [](float d) { return FadeOut::create(d); }, noPrep, [](Node* n) { EXPECT_EQ(n->getOpacity(), 0); }},
+    {"FadeOut", [](float d) { return FadeOut::create(d); }, noPrep,
+     [](Node* n) { EXPECT_EQ(n->getOpacity(), 0); }},
     {"FadeIn", [](float d) { return FadeIn::create(d); }, [](Node* n) { n->setOpacity(0); },
      [](Node* n) { EXPECT_EQ(n->getOpacity(), 255); }},
     {"JumpTo", [](float d) { return JumpTo::create(d, Vec2(80.7f, 3.3f), 200, 3); }, noPrep,
      [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(80.7f, 3.3f)); }},
-    {"JumpBy", [](float d) { return JumpBy::create(d, Vec2(-50, 0), 40, 2); }, [](Node* n) { n->setPosition(5, 5); },
-     [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(-45, 5)); }},
-    {"BezierTo", [](float d) { return BezierTo::create(d, {Vec2(0, 300), Vec2(200, 300), Vec2(200.5f, 0.25f)}); },
+    {"JumpBy", [](float d) { return JumpBy::create(d, Vec2(-50, 0), 40, 2); },
+     [](Node* n) { n->setPosition(5, 5); }, [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(-45, 5)); }},
+    {"BezierTo",
+     [](float d) {
+         return BezierTo::create(d, {Vec2(0, 300), Vec2(200, 300), Vec2(200.5f, 0.25f)});
+     },
      noPrep, [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(200.5f, 0.25f)); }},
-    {"BezierBy", [](float d) { return BezierBy::create(d, {Vec2(-320, 20), Vec2(-480, -40), Vec2(-480, -100)}); },
+    {"BezierBy",
+     [](float d) {
+         return BezierBy::create(d, {Vec2(-320, 20), Vec2(-480, -40), Vec2(-480, -100)});
+     },
      [](Node* n) { n->setPosition(500, 400); }, [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(20, 300)); }},
 };
 
@@ -124,9 +131,9 @@ TEST_F(IntervalActions, RotateToTakesTheShortWay) {
         float from, to, midway, end;
     };
     const Case cases[] = {
-        {0, -42, -21, -42},   {350, 10, 360, 370},  // 370 looks like 10; the turn is +20
-        {10, 350, 0, -10},    {-170, 170, -180, -190}, {30, 0, 15, 0},
-        {720 + 45, 90, 67.5f, 90},  // whole turns of the start are dropped
+        {0, -42, -21, -42}, {350, 10, 360, 370},  // 370 looks like 10; the turn is +20
+        {10, 350, 0, -10},  {-170, 170, -180, -190},
+        {30, 0, 15, 0},     {720 + 45, 90, 67.5f, 90},  // whole turns of the start are dropped
         {0, 270, -45, -90},
     };
     for (const Case& c : cases) {

@@ -11,7 +11,7 @@ using testing_support::ActionWorld;
 namespace {
 // The haircut's head: sinks a little every frame, towards the side it leans to (upright sinks left).
 class SinkingHead : public Node {
-public:
+  public:
     static SinkingHead* create() { return createDefault<SinkingHead>(); }
     void update(float) override {
         float a = getRotation();
@@ -95,7 +95,10 @@ TEST_F(Stacking, EveryByActionStacksWithAnotherOfItsKind) {
         {"JumpBy", [] { return static_cast<FiniteTimeAction*>(JumpBy::create(0.5f, Vec2(25, 0), 30, 1)); },
          [](Node* n) { return n->getPositionX(); }, 50},
         {"BezierBy",
-         [] { return static_cast<FiniteTimeAction*>(BezierBy::create(0.5f, {Vec2(0, 9), Vec2(9, 9), Vec2(-15, 0)})); },
+         [] {
+             return static_cast<FiniteTimeAction*>(
+                 BezierBy::create(0.5f, {Vec2(0, 9), Vec2(9, 9), Vec2(-15, 0)}));
+         },
          [](Node* n) { return n->getPositionX(); }, -30},
         {"ScaleBy", [] { return static_cast<FiniteTimeAction*>(ScaleBy::create(0.5f, 1.5f)); },
          [](Node* n) { return n->getScaleX(); }, 2},  // each adds half of the start scale 1
