@@ -35,6 +35,16 @@ TEST_F(Composition, SequencePartsEndOnTheirFramesAndCallBacksRunInTheFrameTheirT
     EXPECT_EQ(n->getPosition(), Vec2(0, 0));
 }
 
+TEST_F(Composition, LongSequencesStillEndTheirPartsOnTheirFrames) {
+    Node* n = addNode();
+    begin();
+    n->runAction(Sequence::create(DelayTime::create(7.3f), mark("a"), DelayTime::create(12.45f), mark("b"),
+                                  Sequence::create(DelayTime::create(30.05f), mark("c")),
+                                  DelayTime::create(0.05f)));
+    EXPECT_EQ(framesUntilIdle(n), 2988 + 3);
+    EXPECT_EQ(marks, (std::vector<std::string>{"a@438", "b@1185", "c@2988"}));
+}
+
 TEST_F(Composition, SequenceOfOneNestedSequencesAndTheVariadicForm) {
     Node* n = addNode();
     begin();
