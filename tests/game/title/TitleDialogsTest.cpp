@@ -1,6 +1,7 @@
 // The title page's music toggle, about page, time-mode info panel and device keys.
 #include "TitleWorld.h"
 #include "engine/Audio.h"
+#include "engine/Menu.h"
 #include "engine/Sprite.h"
 
 using title_test::TitleWorld;

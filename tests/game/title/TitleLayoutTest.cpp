@@ -135,8 +135,8 @@ TEST_P(TitleLayout, FoldingMovesTheModeButtonsOnAndOffTheVisibleArea) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, TitleLayout, ::testing::ValuesIn(windowCases()),
-                         [](const ::testing::TestParamInfo<WindowCase>& info) {
-                             std::string n = info.param.name;
+                         [](const ::testing::TestParamInfo<WindowCase>& window) {
+                             std::string n = window.param.name;
                              std::replace(n.begin(), n.end(), 'x', '_');
                              return "w" + n;
                          });
