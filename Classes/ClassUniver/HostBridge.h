@@ -6,7 +6,7 @@
 #include <memory>
 
 class HostBridge {
-  public:
+public:
     virtual ~HostBridge() = default;
     // Asks the host to end the app (it may ask the player first).
     virtual void finishTheGame() = 0;
