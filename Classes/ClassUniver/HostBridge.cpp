@@ -26,9 +26,10 @@ struct Installed {
     std::atomic<HostBridge*> current{nullptr};
 };
 
+// Never destroyed: the host may still call in on its own thread while the process exits.
 Installed& installed() {
-    static Installed slot;
-    return slot;
+    static Installed* slot = new Installed();
+    return *slot;
 }
 
 }  // namespace
@@ -38,9 +39,9 @@ int64_t HostBridge::wallClockSec() {
 }
 
 HostBridge& HostBridge::get() {
-    static NoHost fallback;
+    static NoHost* fallback = new NoHost();
     HostBridge* host = installed().current.load(std::memory_order_acquire);
-    return host ? *host : fallback;
+    return host ? *host : *fallback;
 }
 
 void HostBridge::install(std::unique_ptr<HostBridge> host) {
