@@ -1,0 +1,183 @@
+#include "engine/TextureCache.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include "WorkerPool.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/ImageCodec.h"
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+
+Image loadPicture(const std::string& name) {
+    Bytes data = FileUtils::get().getData(name);
+    if (data.empty()) {
+        // A missing file has been logged by the reader; an empty one has not.
+        if (FileUtils::get().exists(name)) log("Decode picture(%s) failed: the file is empty", name.c_str());
+        return {};
+    }
+    return decodeImage(data, name);
+}
+
+// One decode, shared by every request for the same name made while it is under way.
+struct DecodeJob {
+    std::string name;
+    Image image;           // written by the worker before `decoded` is set
+    bool decoded = false;  // guarded by Impl::mutex
+    // Main thread only: the first completion turns the pixels into a texture, later ones reuse it.
+    bool delivered = false;
+    RefPtr<Texture> texture;
+};
+
+struct Request {
+    std::shared_ptr<DecodeJob> job;
+    TextureCallback done;
+};
+
+}  // namespace
+
+struct TextureCache::Impl {
+    // Main thread only.
+    std::map<std::string, RefPtr<Texture>, std::less<>> textures;
+    std::unordered_map<std::string, std::shared_ptr<DecodeJob>> inFlight;
+
+    // Shared with the workers. Requests leave `pending` strictly from the front, so completions are
+    // posted in request order even when later pictures finish decoding first.
+    std::mutex mutex;
+    std::deque<Request> pending;
+    std::unique_ptr<WorkerPool> pool;
+
+    void postReadyLocked() {
+        while (!pending.empty() && pending.front().job->decoded) {
+            Request r = std::move(pending.front());
+            pending.pop_front();
+            Director::get().postToMainThread([this, r]() mutable { deliver(r); });
+        }
+    }
+
+    void decode(const std::shared_ptr<DecodeJob>& job) {
+        Image image = loadPicture(job->name);
+        std::lock_guard<std::mutex> lock(mutex);
+        job->image = std::move(image);
+        job->decoded = true;
+        postReadyLocked();
+    }
+
+    void deliver(Request& r) {
+        DecodeJob& job = *r.job;
+        if (!job.delivered) {
+            job.delivered = true;
+            auto it = inFlight.find(job.name);
+            if (it != inFlight.end() && it->second == r.job) inFlight.erase(it);
+            if (job.image.isValid()) {
+                // A synchronous load may have cached the same picture meanwhile; keep that one.
+                auto cached = textures.find(job.name);
+                if (cached != textures.end()) {
+                    job.texture = cached->second;
+                } else if (Texture* t = Texture::createWithImage(std::move(job.image), job.name)) {
+                    textures.emplace(job.name, t);
+                    job.texture = t;
+                }
+            }
+            job.image = Image();
+        }
+        if (r.done) r.done(job.texture.get());
+    }
+};
+
+TextureCache& TextureCache::get() {
+    // Workers use these while they run, and the cache joins its workers when it is destroyed; made
+    // first, they are destroyed after it.
+    Director::get();
+    FileUtils::get();
+    removeLogSink(0);
+    static TextureCache instance;
+    return instance;
+}
+
+TextureCache::TextureCache() : impl_(new Impl) {}
+
+TextureCache::~TextureCache() {
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        impl_->pending.clear();
+    }
+    impl_->pool.reset();
+    delete impl_;
+}
+
+Texture* TextureCache::addImage(const std::string& name) {
+    if (Texture* t = textureForName(name)) return t;
+    if (name.empty()) {
+        log("TextureCache: empty picture name");
+        return nullptr;
+    }
+    Image image = loadPicture(name);
+    if (!image.isValid()) return nullptr;
+    Texture* t = Texture::createWithImage(std::move(image), name);
+    if (t) impl_->textures.emplace(name, t);
+    return t;
+}
+
+void TextureCache::loadAsync(const std::string& name, TextureCallback done) {
+    if (Texture* t = textureForName(name)) {
+        if (done) done(t);
+        return;
+    }
+    std::shared_ptr<DecodeJob> job;
+    bool fresh = false;
+    if (auto it = impl_->inFlight.find(name); it != impl_->inFlight.end()) {
+        job = it->second;
+    } else {
+        job = std::make_shared<DecodeJob>();
+        job->name = name;
+        impl_->inFlight.emplace(name, job);
+        fresh = true;
+    }
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->pending.push_back(Request{job, std::move(done)});
+    if (fresh) {
+        if (!impl_->pool) impl_->pool = std::make_unique<WorkerPool>(defaultWorkerCount());
+        Impl* impl = impl_;
+        impl_->pool->submit([impl, job] { impl->decode(job); });
+    } else {
+        // Joined a decode that may already be finished and waiting only for earlier requests.
+        impl_->postReadyLocked();
+    }
+}
+
+Texture* TextureCache::textureForName(const std::string& name) const {
+    auto it = impl_->textures.find(name);
+    return it == impl_->textures.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::removeUnusedTextures() {
+    // A count of one is the cache's own reference: no node, frame or pending completion holds it.
+    std::erase_if(impl_->textures, [](const auto& entry) { return entry.second->refCount() == 1; });
+}
+
+void TextureCache::removeAll() { impl_->textures.clear(); }
+
+std::vector<std::string> TextureCache::cachedNames() const {
+    std::vector<std::string> names;
+    names.reserve(impl_->textures.size());
+    for (const auto& entry : impl_->textures) names.push_back(entry.first);
+    return names;
+}
+
+void TextureCache::waitForWorkers() {
+    WorkerPool* pool;
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        pool = impl_->pool.get();
+    }
+    if (pool) pool->waitIdle();
+}
+
+}  // namespace engine
