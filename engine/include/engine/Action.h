@@ -46,13 +46,14 @@ protected:
 class ActionInterval : public FiniteTimeAction {
 public:
     void startWithTarget(Node* target) override;
-    bool isDone() const override { return elapsed_ >= duration_; }
+    bool isDone() const override;
     void step(float dt) override;
-    float getElapsed() const { return elapsed_; }
+    float getElapsed() const { return float(elapsed_); }
 
 protected:
     bool initWithDuration(float d);
-    float elapsed_ = 0;
+    // Double precision so a duration of n frames ends on frame n under the fixed 1/60 s step.
+    double elapsed_ = 0;
 };
 
 // Instant actions do their work on their first step.

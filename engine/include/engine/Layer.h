@@ -11,6 +11,7 @@ enum class TouchMode { AllAtOnce, OneByOne };
 
 class Layer : public Node, public TargetedTouchHandler, public StandardTouchHandler, public KeypadHandler {
 public:
+    Layer() = default;
     static Layer* create();
     bool init() override;
     ~Layer() override;
@@ -31,8 +32,6 @@ public:
     void onEnter() override;
     void onExit() override;
 
-protected:
-    Layer() = default;
 
 private:
     void unregisterTouch();
@@ -48,14 +47,13 @@ private:
 // A layer filled with one colour; window-sized (the visible area) by default.
 class ColorLayer : public Layer {
 public:
+    ColorLayer() = default;
     static ColorLayer* create(Color4 color);
     static ColorLayer* create(Color4 color, float width, float height);
     bool initWithColor(Color4 color, float width, float height);
     bool initWithColor(Color4 color);
     void draw(Renderer& renderer, const Transform& world, uint8_t opacity) override;
 
-protected:
-    ColorLayer() = default;
 };
 
 }  // namespace engine

@@ -45,6 +45,7 @@ struct TimerKey {
 
 class Node : public Ref {
 public:
+    Node() = default;
     static Node* create();
     ~Node() override;
     virtual bool init() { return true; }
@@ -162,7 +163,6 @@ public:
     virtual const std::string& pictureName() const;
 
 protected:
-    Node() = default;
     void markTransformDirty() { transformDirty_ = true; }
 
 private:

@@ -33,8 +33,8 @@ public:
     void pauseTarget(const void* target);
     void resumeTarget(const void* target);
     bool isTargetPaused(const void* target) const;
-    // Runs updates, then timers, then the post-timer hooks (the action manager).
-    void update(float dt);
+    // Runs the per-frame updates, then the timers.
+    void update(double dt);
     // Number of live timers plus updates (diagnostics and tests).
     std::size_t entryCount() const;
     void clear();

@@ -10,6 +10,7 @@ namespace engine {
 
 class Sprite : public Node {
 public:
+    Sprite() = default;
     // An empty sprite (size 0, draws nothing).
     static Sprite* create();
     static Sprite* createWithTexture(Texture* texture);
@@ -31,8 +32,6 @@ public:
     void draw(Renderer& renderer, const Transform& world, uint8_t opacity) override;
     const std::string& pictureName() const override;
 
-protected:
-    Sprite() = default;
 
 private:
     RefPtr<SpriteFrame> frame_;

@@ -20,10 +20,13 @@ public:
     // by its own call-back is not destroyed under the dispatcher.
     void addTargetedHandler(TargetedTouchHandler* handler, int priority, bool swallows, Ref* owner = nullptr);
     void addStandardHandler(StandardTouchHandler* handler, int priority, Ref* owner = nullptr);
-    void removeHandler(const void* handler);
+    void removeHandler(const TargetedTouchHandler* handler) { removeById(handler); }
+    void removeHandler(const StandardTouchHandler* handler) { removeById(handler); }
     void removeAllHandlers();
-    void setPriority(const void* handler, int priority);
-    bool hasHandler(const void* handler) const;
+    void setPriority(const TargetedTouchHandler* handler, int priority) { setPriorityById(handler, priority); }
+    void setPriority(const StandardTouchHandler* handler, int priority) { setPriorityById(handler, priority); }
+    bool hasHandler(const TargetedTouchHandler* handler) const { return hasId(handler); }
+    bool hasHandler(const StandardTouchHandler* handler) const { return hasId(handler); }
     std::size_t handlerCount() const;
 
     // Delivers one phase of the given touches (locations already in design units).
@@ -33,6 +36,9 @@ public:
     bool isEnabled() const { return enabled_; }
 
 private:
+    void removeById(const void* id);
+    void setPriorityById(const void* id, int priority);
+    bool hasId(const void* id) const;
     struct Impl;
     std::unique_ptr<Impl> impl_;
     bool enabled_ = true;

@@ -1,0 +1,70 @@
+#pragma once
+// A fresh engine world per test: the director reset to a 640 x 960 window and design screen, a seeded
+// random source, captured log lines, and helpers to step frames and inject input in design units.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Ref.h"
+#include "engine/Scene.h"
+
+namespace testing_support {
+
+class EngineWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Director& d = engine::Director::get();
+        d.reset();
+        d.setWindowSize(engine::Size(640, 960));
+        d.setDesignResolution(engine::Size(640, 960), engine::ResolutionPolicy::ShowAll);
+        engine::seedRandom(1);
+        engine::setLogEcho(false);
+        sink_ = engine::addLogSink([this](const std::string& line) { logs.push_back(line); });
+    }
+    void TearDown() override {
+        engine::Director::get().reset();
+        engine::removeLogSink(sink_);
+        engine::setLogEcho(true);
+    }
+
+    engine::Director& director() { return engine::Director::get(); }
+    // Advances n frames of 1/60 s.
+    void step(int n = 1) {
+        for (int i = 0; i < n; ++i) director().mainLoop(1.0f / 60);
+    }
+    void run(engine::Scene* scene) {
+        director().runWithScene(scene);
+        step();
+    }
+    // Design point to window pixels (y down), the form the host queues.
+    engine::Vec2 toPixels(engine::Vec2 design) {
+        engine::Rect vp = director().getViewport();
+        float s = director().getScaleX();
+        return engine::Vec2(vp.origin.x + design.x * s, vp.origin.y + (director().getDesignSize().height - design.y) * s);
+    }
+    void touch(engine::TouchPhase phase, int id, float x, float y) {
+        director().queueTouch(phase, id, toPixels(engine::Vec2(x, y)));
+    }
+    // A touch down and up in one frame.
+    void tap(float x, float y, int id = 0) {
+        touch(engine::TouchPhase::Began, id, x, y);
+        touch(engine::TouchPhase::Ended, id, x, y);
+        step();
+    }
+    bool logged(const std::string& needle) const {
+        for (auto& l : logs)
+            if (l.find(needle) != std::string::npos) return true;
+        return false;
+    }
+
+    std::vector<std::string> logs;
+
+private:
+    int sink_ = 0;
+};
+
+}  // namespace testing_support
