@@ -1,6 +1,9 @@
 #include "engine/FileUtils.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -19,7 +22,9 @@ struct Config {
     std::vector<std::string> resolved;  // folders to try, each ending in '/' (or empty for the cwd)
 };
 
-bool isAbsolute(std::string_view p) { return !p.empty() && p.front() == '/'; }
+bool isAbsolute(std::string_view p) {
+    return !p.empty() && p.front() == '/';
+}
 
 std::string withSlash(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir += '/';
@@ -60,17 +65,22 @@ bool readWholeFile(const std::string& path, Bytes& out) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     out.clear();
-    // Read to the end rather than trusting a size taken beforehand: the file may change under us.
-    uint8_t chunk[64 * 1024];
-    bool ok = true;
-    for (;;) {
-        std::size_t n = std::fread(chunk, 1, sizeof chunk, f);
-        out.insert(out.end(), chunk, chunk + n);
-        if (n < sizeof chunk) {
-            ok = std::ferror(f) == 0;
-            break;
+    // The size is a hint for one allocation; reading goes on to the end in case the file grew.
+    struct stat st;
+    if (::fstat(::fileno(f), &st) == 0 && st.st_size > 0) out.resize(std::size_t(st.st_size));
+    std::size_t used = std::fread(out.data(), 1, out.size(), f);
+    bool ok = std::ferror(f) == 0;
+    if (ok && used == out.size()) {
+        uint8_t chunk[16 * 1024];
+        std::size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+            out.resize(used + n);
+            std::memcpy(out.data() + used, chunk, n);
+            used += n;
         }
+        ok = std::ferror(f) == 0;
     }
+    out.resize(used);
     std::fclose(f);
     if (!ok) out.clear();
     return ok;
@@ -109,14 +119,18 @@ void FileUtils::addSearchPath(const std::string& path) {
 }
 
 // The references below stay valid until the next change of paths or root (a main-thread affair).
-const std::vector<std::string>& FileUtils::getSearchPaths() const { return impl_->snapshot()->paths; }
+const std::vector<std::string>& FileUtils::getSearchPaths() const {
+    return impl_->snapshot()->paths;
+}
 
 void FileUtils::setAssetRoot(const std::string& root) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->config = makeConfig(root, impl_->config->paths);
 }
 
-const std::string& FileUtils::getAssetRoot() const { return impl_->snapshot()->root; }
+const std::string& FileUtils::getAssetRoot() const {
+    return impl_->snapshot()->root;
+}
 
 std::string FileUtils::fullPathFor(const std::string& name) const {
     if (name.empty()) return "";

@@ -15,7 +15,9 @@ SpriteFrameCache& SpriteFrameCache::get() {
 }
 
 SpriteFrameCache::SpriteFrameCache() : impl_(new Impl) {}
-SpriteFrameCache::~SpriteFrameCache() { delete impl_; }
+SpriteFrameCache::~SpriteFrameCache() {
+    delete impl_;
+}
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
     if (!frame) {
@@ -35,6 +37,8 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
     std::erase_if(impl_->frames, [](const auto& entry) { return entry.second->refCount() == 1; });
 }
 
-void SpriteFrameCache::removeAll() { impl_->frames.clear(); }
+void SpriteFrameCache::removeAll() {
+    impl_->frames.clear();
+}
 
 }  // namespace engine

@@ -92,12 +92,15 @@ struct TextureCache::Impl {
 };
 
 TextureCache& TextureCache::get() {
-    // Workers use these while they run, and the cache joins its workers when it is destroyed; made
-    // first, they are destroyed after it.
-    Director::get();
-    FileUtils::get();
-    removeLogSink(0);
-    static TextureCache instance;
+    static TextureCache& instance = []() -> TextureCache& {
+        // Workers use these while they run, and the cache joins its workers when it is destroyed: made
+        // first, they are destroyed after it. (Removing a sink that does not exist sets up the log.)
+        Director::get();
+        FileUtils::get();
+        removeLogSink(0);
+        static TextureCache cache;
+        return cache;
+    }();
     return instance;
 }
 
@@ -162,7 +165,9 @@ void TextureCache::removeUnusedTextures() {
     std::erase_if(impl_->textures, [](const auto& entry) { return entry.second->refCount() == 1; });
 }
 
-void TextureCache::removeAll() { impl_->textures.clear(); }
+void TextureCache::removeAll() {
+    impl_->textures.clear();
+}
 
 std::vector<std::string> TextureCache::cachedNames() const {
     std::vector<std::string> names;

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-unsigned defaultWorkerCount() { return std::max(2u, std::thread::hardware_concurrency()); }
+unsigned defaultWorkerCount() {
+    return std::max(2u, std::thread::hardware_concurrency());
+}
 
 WorkerPool::WorkerPool(unsigned threads) {
     threads = std::max(1u, threads);

@@ -13,7 +13,7 @@ namespace engine {
 unsigned defaultWorkerCount();
 
 class WorkerPool {
-public:
+  public:
     explicit WorkerPool(unsigned threads);
     // Lets running tasks finish, drops queued ones, joins.
     ~WorkerPool();
@@ -25,7 +25,7 @@ public:
     void waitIdle();
     unsigned size() const { return unsigned(threads_.size()); }
 
-private:
+  private:
     void run();
 
     std::mutex mutex_;

@@ -8,10 +8,12 @@
 
 namespace {
 
-std::string text(const engine::Bytes& b) { return std::string(b.begin(), b.end()); }
+std::string text(const engine::Bytes& b) {
+    return std::string(b.begin(), b.end());
+}
 
 class FileUtilsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         fu.reset();
         fu.setAssetRoot(dir.str());
@@ -47,7 +49,7 @@ TEST_F(FileUtilsTest, BareNamesAreLookedUpInTheSearchPathsInOrder) {
         {{"B/", "C/"}, "only_a.txt", ""},
         {{elsewhere.str(), "B/"}, "both.txt", "abs-both"},  // an absolute search path is taken as is
         {{"B/", elsewhere.str() + "/"}, "both.txt", "B-both"},
-        {{"B/"}, "top.txt", "top"},  // the root itself comes last
+        {{"B/"}, "top.txt", "top"},      // the root itself comes last
         {{}, "C/only_c.txt", "C-only"},  // a name with folders, relative to the root
         {{"C/"}, "A/only_a.txt", "A-only"},
     };
@@ -85,9 +87,9 @@ TEST_F(FileUtilsTest, AMissingFileLogsTheReadFailureAndYieldsNothing) {
     EXPECT_TRUE(fu.getData("nope.png").empty());
     EXPECT_TRUE(fu.getData("").empty());
     EXPECT_TRUE(fu.getData("A").empty());  // a folder is not a file
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Get data from file(nope.png) failed!",
-                                                      "Get data from file() failed!",
-                                                      "Get data from file(A) failed!"}));
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"Get data from file(nope.png) failed!",
+                                        "Get data from file() failed!", "Get data from file(A) failed!"}));
 }
 
 TEST_F(FileUtilsTest, AnEmptyFileIsReadWithoutComplaint) {
@@ -105,8 +107,8 @@ TEST_F(FileUtilsTest, AbsoluteNamesAreTakenAsIsAndNamesClimbingOutOfTheRootAreRe
     EXPECT_EQ(text(fu.getData(abs)), "outside");
     EXPECT_EQ(text(fu.getData("inner/x.txt")), "inner");  // through the search path
     // "B/../A/only_a.txt" would stay inside, but no asset needs "..": every such name is refused.
-    for (std::string name : {"../" + outside.path().filename().string() + "/secret.txt", std::string("B/../A/only_a.txt"),
-                             std::string(".."), std::string("inner/..")}) {
+    for (std::string name : {"../" + outside.path().filename().string() + "/secret.txt",
+                             std::string("B/../A/only_a.txt"), std::string(".."), std::string("inner/..")}) {
         SCOPED_TRACE(name);
         mediatest::LogCapture log;
         EXPECT_EQ(fu.fullPathFor(name), "");
@@ -161,7 +163,8 @@ TEST_F(FileUtilsTest, ReadsFromManyThreadsWhileTheMainThreadChangesPathsAndFilte
             }
         });
     for (int i = 0; i < 400; ++i) {
-        fu.setSearchPaths(i % 2 ? std::vector<std::string>{"C/", "B/"} : std::vector<std::string>{"B/", "C/"});
+        fu.setSearchPaths(i % 2 ? std::vector<std::string>{"C/", "B/"}
+                                : std::vector<std::string>{"B/", "C/"});
         fu.addSearchPath("A/");
         if (i % 3 == 0)
             fu.setReadFilter([](const std::string&, engine::Bytes& d) {

@@ -8,7 +8,9 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-Bytes be32(uint32_t x) { return {uint8_t(x >> 24), uint8_t(x >> 16), uint8_t(x >> 8), uint8_t(x)}; }
+Bytes be32(uint32_t x) {
+    return {uint8_t(x >> 24), uint8_t(x >> 16), uint8_t(x >> 8), uint8_t(x)};
+}
 
 struct ColourCase {
     const char* what;
@@ -34,9 +36,17 @@ TEST(ImageCodec, EveryColourTypeBecomesTheStoredValuesAsRgba) {
          {4, 5, 6, 255, 1, 2, 3, 0x10}},
         {"grey 1 bit", 1, 0, {0x80}, {}, {255, 255, 255, 255, 0, 0, 0, 255}},
         // 16-bit samples keep their high byte: no gamma curve is applied on the way.
-        {"rgb 16", 16, 2, {0x80, 0x01, 0x40, 0x02, 0x20, 0x03, 0xff, 0xff, 0, 0, 0x12, 0x34}, {},
+        {"rgb 16",
+         16,
+         2,
+         {0x80, 0x01, 0x40, 0x02, 0x20, 0x03, 0xff, 0xff, 0, 0, 0x12, 0x34},
+         {},
          {0x80, 0x40, 0x20, 255, 0xff, 0, 0x12, 255}},
-        {"rgb 8 with a linear gamma chunk", 8, 2, {0x80, 0x40, 0x20, 1, 2, 3}, {{"gAMA", be32(100000)}},
+        {"rgb 8 with a linear gamma chunk",
+         8,
+         2,
+         {0x80, 0x40, 0x20, 1, 2, 3},
+         {{"gAMA", be32(100000)}},
          {0x80, 0x40, 0x20, 255, 1, 2, 3, 255}},
     };
     for (const ColourCase& c : cases) {

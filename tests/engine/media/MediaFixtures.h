@@ -19,7 +19,7 @@ namespace mediatest {
 namespace fs = std::filesystem;
 
 class TempDir {
-public:
+  public:
     TempDir() {
         static std::atomic<int> counter{0};
         path_ = fs::temp_directory_path() /
@@ -38,20 +38,20 @@ public:
     std::string write(const std::string& relative, const std::vector<uint8_t>& bytes) const {
         fs::path p = path_ / relative;
         fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 std::streamsize(bytes.size()));
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return p.string();
     }
     std::string write(const std::string& relative, const std::string& text) const {
         return write(relative, std::vector<uint8_t>(text.begin(), text.end()));
     }
 
-private:
+  private:
     fs::path path_;
 };
 
 class LogCapture {
-public:
+  public:
     LogCapture() {
         engine::setLogEcho(false);
         id_ = engine::addLogSink([this](const std::string& line) {
@@ -80,7 +80,7 @@ public:
         return false;
     }
 
-private:
+  private:
     int id_ = 0;
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
@@ -109,9 +109,9 @@ inline void chunk(std::vector<uint8_t>& png, const char* type, const std::vector
 
 // A PNG of one colour type and bit depth from unfiltered scanlines (`rows` holds the packed samples of
 // each row without the filter byte). Extra chunks (e.g. PLTE, tRNS) go between IHDR and IDAT.
-inline std::vector<uint8_t> handMadePng(int width, int height, int bitDepth, int colorType,
-                                        const std::vector<std::vector<uint8_t>>& rows,
-                                        const std::vector<std::pair<std::string, std::vector<uint8_t>>>& extra = {}) {
+inline std::vector<uint8_t> handMadePng(
+    int width, int height, int bitDepth, int colorType, const std::vector<std::vector<uint8_t>>& rows,
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>>& extra = {}) {
     std::vector<uint8_t> raw;
     for (const auto& row : rows) {
         raw.push_back(0);  // filter: none

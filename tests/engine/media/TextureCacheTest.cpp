@@ -59,7 +59,7 @@ struct ReadProbe {
 };
 
 class TextureCacheTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Director::get().reset();
         engine::FileUtils::get().reset();
@@ -109,8 +109,8 @@ TEST_F(TextureCacheTest, AsyncCompletionsComeOnTheMainThreadInRequestOrderOncePe
     picture("a.png", 3, 5, 2);
     picture("b.png", 8, 8, 3, "more/");
     picture("c.png", 1, 1, 4);
-    const std::vector<std::string> requests = {"big.png", "a.png", "missing.png", "b.png",
-                                               "a.png",   "big.png", "c.png", "missing.png"};
+    const std::vector<std::string> requests = {"big.png", "a.png",   "missing.png", "b.png",
+                                               "a.png",   "big.png", "c.png",       "missing.png"};
     std::vector<Completion> done;
     for (std::size_t i = 0; i < requests.size(); ++i)
         cache.loadAsync(requests[i], [&done, i](engine::Texture* t) {
@@ -162,9 +162,7 @@ TEST_F(TextureCacheTest, APictureDecodedEarlyWaitsForTheRequestsBeforeIt) {
     probe.hold("slow.png");
     std::vector<std::string> order;
     for (const char* name : {"slow.png", "x.png", "y.png", "x.png"})
-        cache.loadAsync(name, [&order, name](engine::Texture* t) {
-            order.push_back(t ? name : "null");
-        });
+        cache.loadAsync(name, [&order, name](engine::Texture* t) { order.push_back(t ? name : "null"); });
     // While the first picture is held back, the others are decoded by the other workers, yet none of
     // their completions may run.
     auto until = std::chrono::steady_clock::now() + 300ms;
@@ -188,7 +186,9 @@ TEST_F(TextureCacheTest, ARequestJoiningAFinishedDecodeStillCompletesInOrder) {
     picture("p.png", 2, 2, 8);
     picture("q.png", 3, 3, 9);
     std::vector<std::string> order;
-    auto note = [&order](const char* tag) { return [&order, tag](engine::Texture* t) { order.push_back(t ? tag : "null"); }; };
+    auto note = [&order](const char* tag) {
+        return [&order, tag](engine::Texture* t) { order.push_back(t ? tag : "null"); };
+    };
     cache.loadAsync("p.png", note("p1"));
     cache.waitForWorkers();  // p is decoded and its completion posted, not yet run
     cache.loadAsync("p.png", note("p2"));
@@ -241,7 +241,8 @@ TEST_F(TextureCacheTest, RemovingUnusedDropsWhatOnlyTheCachesHold) {
     engine::RefPtr<engine::Sprite> node = engine::Sprite::createWithTexture(cache.addImage("held.png"));
     engine::SpriteFrame* frame = engine::SpriteFrame::create(cache.addImage("framed.png"), "framed");
     engine::SpriteFrameCache::get().addSpriteFrame(frame, "framed");
-    engine::RefPtr<engine::SpriteFrame> heldFrame = engine::SpriteFrame::create(cache.addImage("held.png"), "heldFrame");
+    engine::RefPtr<engine::SpriteFrame> heldFrame =
+        engine::SpriteFrame::create(cache.addImage("held.png"), "heldFrame");
     engine::SpriteFrameCache::get().addSpriteFrame(heldFrame.get(), "heldFrame");
     cache.addImage("loose.png");
     cache.loadAsync("async.png", nullptr);

@@ -1,0 +1,222 @@
+// Preloading a scene's worth of pictures (300, as the largest scene needs) through the texture cache,
+// against decoding the same files with a plain pool of as many threads, and with one thread.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/ImageCodec.h"
+#include "engine/Ref.h"
+#include "engine/TextureCache.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kPictures = 300;
+// The game's twenty search paths; the pictures are spread over them, so lookups walk the list.
+const std::vector<std::string> kSearchPaths = {"Music/",
+                                               "Particle/",
+                                               "common/",
+                                               "PicUniver/",
+                                               "PicZero/TiltePage/",
+                                               "PicZero/HireCut/",
+                                               "PicZero/OpenBook/",
+                                               "PicZero/ZhaiFruit/",
+                                               "PicZero/TiaoFangZi/",
+                                               "PicZero/GussesNum/",
+                                               "PicZero/DianMing/",
+                                               "PicZero/ChioceGame/",
+                                               "PicZero/ScroLayer/",
+                                               "PicZero/PropsWait/",
+                                               "PicZero/TimeMode/",
+                                               "PicZero/loading/",
+                                               "PicZero/NoteLayer/",
+                                               "PicZero/LogoSce/",
+                                               "PicZero/ChuiPaoPao/",
+                                               "PicZero/fish/"};
+
+// Art-like pictures: smooth gradients with some grain and transparent margins. Most are sprite sized,
+// every thirtieth is a full-screen background.
+engine::Image artPicture(int index) {
+    uint32_t rng = 2166136261u ^ uint32_t(index) * 16777619u;
+    auto next = [&rng] { return rng = rng * 1664525u + 1013904223u; };
+    int w = 48 + int(next() % 272), h = 48 + int(next() % 272);
+    if (index % 30 == 0) w = 640, h = 960;
+    engine::Image img;
+    img.width = w;
+    img.height = h;
+    img.rgba.resize(std::size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &img.rgba[(std::size_t(y) * w + x) * 4];
+            uint8_t grain = uint8_t(next() >> 28);
+            p[0] = uint8_t(x * 255 / w + grain);
+            p[1] = uint8_t(y * 255 / h + grain);
+            p[2] = uint8_t((x + y + index) & 0xff);
+            bool margin = x < w / 10 || x > w - w / 10 || y < h / 12;
+            p[3] = margin ? 0 : 255;
+        }
+    return img;
+}
+
+struct PictureSet {
+    fs::path root;
+    std::vector<std::string> names, fullPaths;
+    PictureSet() {
+        root = fs::temp_directory_path() / ("afterbell-texture-bench-" + std::to_string(::getpid()));
+        for (int i = 0; i < kPictures; ++i) {
+            std::string name = "pic" + std::to_string(i) + ".png";
+            fs::path dir = root / kSearchPaths[std::size_t(4 + i % 16)];
+            fs::create_directories(dir);
+            std::vector<uint8_t> png = engine::encodePng(artPicture(i));
+            std::ofstream((dir / name).string(), std::ios::binary)
+                .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+            names.push_back(name);
+            fullPaths.push_back((dir / name).string());
+        }
+    }
+    ~PictureSet() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+};
+
+PictureSet& pictures() {
+    static PictureSet set;
+    return set;
+}
+
+std::vector<uint8_t> readFile(const std::string& path) {
+    std::vector<uint8_t> out;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        uint8_t chunk[64 * 1024];
+        std::size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
+        std::fclose(f);
+    }
+    return out;
+}
+
+// The baseline: persistent threads that split a list of files between them and decode each one.
+class PlainPool {
+  public:
+    explicit PlainPool(unsigned n) {
+        for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { work(); });
+    }
+    ~PlainPool() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            stop_ = true;
+        }
+        cv_.notify_all();
+        for (auto& t : threads_) t.join();
+    }
+    // Decodes every file; returns the number of valid pictures.
+    int decodeAll(const std::vector<std::string>& files) {
+        std::unique_lock<std::mutex> lock(m_);
+        files_ = &files;
+        next_ = 0;
+        valid_ = 0;
+        left_ = unsigned(threads_.size());
+        ++generation_;
+        cv_.notify_all();
+        done_.wait(lock, [this] { return left_ == 0; });
+        return valid_;
+    }
+
+  private:
+    void work() {
+        uint64_t seen = 0;
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            cv_.wait(lock, [&] { return stop_ || generation_ != seen; });
+            if (stop_) return;
+            seen = generation_;
+            const auto& files = *files_;
+            lock.unlock();
+            int valid = 0;
+            for (std::size_t i; (i = next_.fetch_add(1)) < files.size();) {
+                engine::Image img = engine::decodeImage(readFile(files[i]), files[i]);
+                valid += img.isValid();
+                benchmark::DoNotOptimize(img.rgba.data());
+            }
+            lock.lock();
+            valid_ += valid;
+            if (--left_ == 0) done_.notify_all();
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable cv_, done_;
+    std::vector<std::thread> threads_;
+    const std::vector<std::string>* files_ = nullptr;
+    std::atomic<std::size_t> next_{0};
+    uint64_t generation_ = 0;
+    unsigned left_ = 0;
+    int valid_ = 0;
+    bool stop_ = false;
+};
+
+unsigned poolSize() {
+    return std::max(2u, std::thread::hardware_concurrency());
+}
+
+void BM_PreloadThroughTextureCache(benchmark::State& state) {
+    PictureSet& set = pictures();
+    engine::FileUtils& files = engine::FileUtils::get();
+    files.reset();
+    files.setAssetRoot(set.root.string());
+    files.setSearchPaths(kSearchPaths);
+    engine::TextureCache& cache = engine::TextureCache::get();
+    engine::Director& director = engine::Director::get();
+    for (auto _ : state) {
+        int completed = 0, loaded = 0;
+        for (const std::string& name : set.names)
+            cache.loadAsync(name, [&](engine::Texture* t) {
+                ++completed;
+                loaded += t != nullptr;
+            });
+        // The main thread sleeps until the decodes are done, then one frame delivers the completions.
+        cache.waitForWorkers();
+        director.mainLoop(1.0f / 60);
+        if (completed != kPictures || loaded != kPictures) state.SkipWithError("pictures missing");
+        state.PauseTiming();
+        cache.removeAll();
+        engine::drainAutoreleasePool();
+        state.ResumeTiming();
+    }
+    state.counters["threads"] = double(poolSize());
+    files.reset();
+}
+
+void decodeWithPlainPool(benchmark::State& state, unsigned threads) {
+    PictureSet& set = pictures();
+    PlainPool pool(threads);
+    for (auto _ : state)
+        if (pool.decodeAll(set.fullPaths) != kPictures) state.SkipWithError("pictures missing");
+    state.counters["threads"] = double(threads);
+}
+
+void BM_PreloadPlainPool(benchmark::State& state) {
+    decodeWithPlainPool(state, poolSize());
+}
+void BM_PreloadOneThread(benchmark::State& state) {
+    decodeWithPlainPool(state, 1);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PreloadThroughTextureCache)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_PreloadPlainPool)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_PreloadOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
