@@ -76,15 +76,23 @@ struct PictureSet {
     PictureSet() {
         root = fs::temp_directory_path() / ("afterbell-texture-bench-" + std::to_string(::getpid()));
         for (int i = 0; i < kPictures; ++i) {
-            std::string name = "pic" + std::to_string(i) + ".png";
             fs::path dir = root / kSearchPaths[std::size_t(4 + i % 16)];
             fs::create_directories(dir);
-            std::vector<uint8_t> png = engine::encodePng(artPicture(i));
-            std::ofstream((dir / name).string(), std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-            names.push_back(name);
-            fullPaths.push_back((dir / name).string());
+            names.push_back("pic" + std::to_string(i) + ".png");
+            fullPaths.push_back((dir / names.back()).string());
         }
+        // Encoding is slow; spread it over the machine.
+        std::atomic<int> next{0};
+        std::vector<std::thread> writers;
+        for (unsigned t = 0; t < std::max(1u, std::thread::hardware_concurrency()); ++t)
+            writers.emplace_back([&] {
+                for (int i; (i = next++) < kPictures;) {
+                    std::vector<uint8_t> png = engine::encodePng(artPicture(i));
+                    std::ofstream(fullPaths[std::size_t(i)], std::ios::binary)
+                        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+                }
+            });
+        for (auto& w : writers) w.join();
     }
     ~PictureSet() {
         std::error_code ec;
@@ -122,10 +130,13 @@ class PlainPool {
         cv_.notify_all();
         for (auto& t : threads_) t.join();
     }
-    // Decodes every file; returns the number of valid pictures.
-    int decodeAll(const std::vector<std::string>& files) {
+    // Decodes every file into `out` (kept, as a cache keeps its textures); returns the number of valid
+    // pictures.
+    int decodeAll(const std::vector<std::string>& files, std::vector<engine::Image>& out) {
         std::unique_lock<std::mutex> lock(m_);
+        out.resize(files.size());
         files_ = &files;
+        out_ = &out;
         next_ = 0;
         valid_ = 0;
         left_ = unsigned(threads_.size());
@@ -144,12 +155,12 @@ class PlainPool {
             if (stop_) return;
             seen = generation_;
             const auto& files = *files_;
+            auto& out = *out_;
             lock.unlock();
             int valid = 0;
             for (std::size_t i; (i = next_.fetch_add(1)) < files.size();) {
-                engine::Image img = engine::decodeImage(readFile(files[i]), files[i]);
-                valid += img.isValid();
-                benchmark::DoNotOptimize(img.rgba.data());
+                out[i] = engine::decodeImage(readFile(files[i]), files[i]);
+                valid += out[i].isValid();
             }
             lock.lock();
             valid_ += valid;
@@ -161,6 +172,7 @@ class PlainPool {
     std::condition_variable cv_, done_;
     std::vector<std::thread> threads_;
     const std::vector<std::string>* files_ = nullptr;
+    std::vector<engine::Image>* out_ = nullptr;
     std::atomic<std::size_t> next_{0};
     uint64_t generation_ = 0;
     unsigned left_ = 0;
@@ -203,8 +215,13 @@ void BM_PreloadThroughTextureCache(benchmark::State& state) {
 void decodeWithPlainPool(benchmark::State& state, unsigned threads) {
     PictureSet& set = pictures();
     PlainPool pool(threads);
-    for (auto _ : state)
-        if (pool.decodeAll(set.fullPaths) != kPictures) state.SkipWithError("pictures missing");
+    std::vector<engine::Image> images;
+    for (auto _ : state) {
+        if (pool.decodeAll(set.fullPaths, images) != kPictures) state.SkipWithError("pictures missing");
+        state.PauseTiming();
+        images.clear();
+        state.ResumeTiming();
+    }
     state.counters["threads"] = double(threads);
 }
 

@@ -55,9 +55,9 @@ struct TextureCache::Impl {
 
     void postReadyLocked() {
         while (!pending.empty() && pending.front().job->decoded) {
-            Request r = std::move(pending.front());
+            Director::get().postToMainThread(
+                [this, r = std::move(pending.front())]() mutable { deliver(r); });
             pending.pop_front();
-            Director::get().postToMainThread([this, r]() mutable { deliver(r); });
         }
     }
 
