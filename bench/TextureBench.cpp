@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "Goals.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/ImageCodec.h"
@@ -234,6 +235,42 @@ void BM_PreloadOneThread(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PreloadThroughTextureCache)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_PreloadPlainPool)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_PreloadOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+// Repeated, because each run is short and the machine may be shared; the goals use the mean.
+BENCHMARK(BM_PreloadThroughTextureCache)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(0.5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PreloadPlainPool)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(0.5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PreloadOneThread)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(0.5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+namespace {
+// The cache adds lookups through twenty search paths, the read filter and the main-thread hand-over to
+// the bare decoding; together they may cost at most 15 %.
+const bool kCacheOverheadGoal = bench::registerGoal(
+    "texture_preload_cache_vs_plain_pool",
+    [] {
+        return bench::secondsPerIteration("BM_PreloadThroughTextureCache") /
+               bench::secondsPerIteration("BM_PreloadPlainPool");
+    },
+    "<=", 1.15);
+// Decoding must spread over the machine: at least 0.7 x the number of cores faster than one thread.
+const bool kCacheParallelGoal = bench::registerGoal(
+    "texture_preload_one_thread_vs_cache",
+    [] {
+        return bench::secondsPerIteration("BM_PreloadOneThread") /
+               bench::secondsPerIteration("BM_PreloadThroughTextureCache");
+    },
+    ">=", 0.7 * poolSize());
+}  // namespace
