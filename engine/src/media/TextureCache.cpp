@@ -1,6 +1,9 @@
 #include "engine/TextureCache.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -28,8 +31,10 @@ Image loadPicture(const std::string& name) {
 // One decode, shared by every request for the same name made while it is under way.
 struct DecodeJob {
     std::string name;
-    Image image;           // written by the worker before `decoded` is set
-    bool decoded = false;  // guarded by Impl::mutex
+    uint64_t order = 0;        // request number, to break ties between equal sizes
+    std::uintmax_t bytes = 0;  // file size, the estimate of the decoding work
+    Image image;               // written by the worker before `decoded` is set
+    bool decoded = false;      // guarded by Impl::mutex
     // Main thread only: the first completion turns the pixels into a texture, later ones reuse it.
     bool delivered = false;
     RefPtr<Texture> texture;
@@ -52,6 +57,50 @@ struct TextureCache::Impl {
     std::mutex mutex;
     std::deque<Request> pending;
     std::unique_ptr<WorkerPool> pool;
+
+    // Decoding order, largest file first: a big background taken up last would keep one worker busy
+    // while the others idle. Every job first waits in `unsized` until a worker has looked up its size;
+    // the pool runs one task per job, and each task decodes exactly one job, so a task always finds
+    // one in `ready`, or soon does (while others are still sizing).
+    std::deque<std::shared_ptr<DecodeJob>> unsized;
+    std::vector<std::shared_ptr<DecodeJob>> ready;  // a heap, see `smaller`
+    std::condition_variable readyChanged;
+    uint64_t nextOrder = 0;
+
+    static bool smaller(const std::shared_ptr<DecodeJob>& a, const std::shared_ptr<DecodeJob>& b) {
+        return a->bytes != b->bytes ? a->bytes < b->bytes : a->order > b->order;
+    }
+
+    void runOne() {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!unsized.empty()) {
+            constexpr std::size_t kChunk = 8;
+            std::vector<std::shared_ptr<DecodeJob>> batch;
+            while (!unsized.empty() && batch.size() < kChunk) {
+                batch.push_back(std::move(unsized.front()));
+                unsized.pop_front();
+            }
+            lock.unlock();
+            for (auto& job : batch) {
+                std::string path = FileUtils::get().fullPathFor(job->name);
+                std::error_code ec;
+                std::uintmax_t size = path.empty() ? 0 : std::filesystem::file_size(path, ec);
+                job->bytes = ec ? 0 : size;
+            }
+            lock.lock();
+            for (auto& job : batch) {
+                ready.push_back(std::move(job));
+                std::push_heap(ready.begin(), ready.end(), smaller);
+            }
+            readyChanged.notify_all();
+        }
+        readyChanged.wait(lock, [this] { return !ready.empty(); });
+        std::pop_heap(ready.begin(), ready.end(), smaller);
+        std::shared_ptr<DecodeJob> job = std::move(ready.back());
+        ready.pop_back();
+        lock.unlock();
+        decode(job);
+    }
 
     void postReadyLocked() {
         while (!pending.empty() && pending.front().job->decoded) {
@@ -147,8 +196,10 @@ void TextureCache::loadAsync(const std::string& name, TextureCallback done) {
     impl_->pending.push_back(Request{job, std::move(done)});
     if (fresh) {
         if (!impl_->pool) impl_->pool = std::make_unique<WorkerPool>(defaultWorkerCount());
+        job->order = impl_->nextOrder++;
+        impl_->unsized.push_back(job);
         Impl* impl = impl_;
-        impl_->pool->submit([impl, job] { impl->decode(job); });
+        impl_->pool->submit([impl] { impl->runOne(); });
     } else {
         // Joined a decode that may already be finished and waiting only for earlier requests.
         impl_->postReadyLocked();
