@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -181,6 +182,14 @@ class PlainPool {
     bool stop_ = false;
 };
 
+// CPU time of the whole process (every thread), so a shared machine shows as wall time above
+// cpu_ms / threads rather than as slower decoding.
+double processCpuSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 unsigned poolSize() {
     return std::max(2u, std::thread::hardware_concurrency());
 }
@@ -193,7 +202,9 @@ void BM_PreloadThroughTextureCache(benchmark::State& state) {
     files.setSearchPaths(kSearchPaths);
     engine::TextureCache& cache = engine::TextureCache::get();
     engine::Director& director = engine::Director::get();
+    double cpu = 0;
     for (auto _ : state) {
+        double cpuStart = processCpuSeconds();
         int completed = 0, loaded = 0;
         for (const std::string& name : set.names)
             cache.loadAsync(name, [&](engine::Texture* t) {
@@ -204,12 +215,14 @@ void BM_PreloadThroughTextureCache(benchmark::State& state) {
         cache.waitForWorkers();
         director.mainLoop(1.0f / 60);
         if (completed != kPictures || loaded != kPictures) state.SkipWithError("pictures missing");
+        cpu += processCpuSeconds() - cpuStart;
         state.PauseTiming();
         cache.removeAll();
         engine::drainAutoreleasePool();
         state.ResumeTiming();
     }
     state.counters["threads"] = double(poolSize());
+    state.counters["cpu_ms"] = 1e3 * cpu / double(state.iterations());
     files.reset();
 }
 
@@ -217,13 +230,17 @@ void decodeWithPlainPool(benchmark::State& state, unsigned threads) {
     PictureSet& set = pictures();
     PlainPool pool(threads);
     std::vector<engine::Image> images;
+    double cpu = 0;
     for (auto _ : state) {
+        double cpuStart = processCpuSeconds();
         if (pool.decodeAll(set.fullPaths, images) != kPictures) state.SkipWithError("pictures missing");
+        cpu += processCpuSeconds() - cpuStart;
         state.PauseTiming();
         images.clear();
         state.ResumeTiming();
     }
     state.counters["threads"] = double(threads);
+    state.counters["cpu_ms"] = 1e3 * cpu / double(state.iterations());
 }
 
 void BM_PreloadPlainPool(benchmark::State& state) {
