@@ -1,4 +1,6 @@
-#include "SdlInput.h"
+#include "sdl/SdlInput.h"
+
+#include <SDL.h>
 
 #include "engine/Director.h"
 
@@ -17,7 +19,7 @@ std::size_t SdlInput::activeFingers() const {
     return n;
 }
 
-int SdlInput::fingerSlot(SDL_FingerID finger, bool create) {
+int SdlInput::fingerSlot(int64_t finger, bool create) {
     for (std::size_t i = 0; i < fingers_.size(); ++i)
         if (fingerUsed_[i] && fingers_[i] == finger) return int(i);
     if (!create) return -1;

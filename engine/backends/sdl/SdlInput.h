@@ -1,12 +1,13 @@
 #pragma once
 // Turns SDL events into the director's input queue and the host's application call-backs. The mouse is
 // touch 0; each finger of a real touch device gets its own id from kFirstFingerId up, reused once lifted.
-#include <SDL.h>
-
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "engine/Geometry.h"
+
+union SDL_Event;
 
 namespace engine {
 
@@ -24,7 +25,7 @@ public:
     std::size_t activeFingers() const;
 
 private:
-    int fingerSlot(SDL_FingerID finger, bool create);
+    int fingerSlot(int64_t finger, bool create);
     void toBackground();
     void toForeground();
     void cancelAllTouches();
@@ -33,7 +34,7 @@ private:
     bool background_ = false;
     Vec2 mouseAt_;
     // Slot i holds the SDL finger with touch id kFirstFingerId + i while fingerUsed_[i].
-    std::vector<SDL_FingerID> fingers_;
+    std::vector<int64_t> fingers_;
     std::vector<bool> fingerUsed_;
     std::vector<Vec2> fingerAt_;  // last position, for a cancel
 };

@@ -1,4 +1,6 @@
-#include "SdlRenderer.h"
+#include "sdl/SdlRenderer.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>

@@ -1,15 +1,15 @@
 #pragma once
-// The SDL2 renderer backend (a backend header: it names SDL types, so only hosts, tests and benchmarks
-// include it). Sprites without skew go through SDL_RenderCopyEx, which SDL's software renderer runs much
-// faster than triangles; skewed sprites fall back to SDL_RenderGeometry. Textures are uploaded on first
-// use and kept in the texture's backend slot.
-#include <SDL.h>
-
+// The SDL2 renderer backend. Sprites without skew go through SDL_RenderCopyEx, which SDL's software
+// renderer runs much faster than triangles; skewed sprites fall back to SDL_RenderGeometry. Textures are
+// uploaded on first use and kept in the texture's backend slot.
 #include <cstddef>
 #include <memory>
 #include <vector>
 
 #include "engine/Renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace engine {
 

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "SdlInput.h"
-#include "SdlRenderer.h"
-#include "engine/DesktopWindow.h"
+#include "sdl/SdlInput.h"
+#include "sdl/SdlRenderer.h"
+#include "sdl/DesktopWindow.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 

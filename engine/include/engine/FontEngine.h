@@ -1,7 +1,7 @@
 #pragma once
-// Text to pixels. The engine renders text labels through one replaceable font engine (SDL2_ttf by default)
-// and finds font files through the font table: every font name the game asks for maps to a file, by
-// default one CJK font (AFTERBELL_FONT overrides its path).
+// Text to pixels. Text labels render through one font engine that the host installs (the SDL backend's
+// ttfFontEngine(); without one, labels stay empty) and find font files through the font table: every font
+// name the game asks for maps to a file, by default one CJK font (AFTERBELL_FONT overrides its path).
 #include <string>
 #include <vector>
 
@@ -33,7 +33,7 @@ public:
     virtual Image render(const std::string& text, const TextStyle& style) = 0;
 };
 
-// The installed font engine; setFontEngine(nullptr) restores the built-in one.
+// The installed font engine; setFontEngine(nullptr) goes back to none.
 FontEngine& fontEngine();
 void setFontEngine(FontEngine* engine);
 

@@ -14,8 +14,9 @@ public:
     Scene* getInScene() const { return in_.get(); }
     Scene* getOutScene() const { return out_.get(); }
     float getDuration() const { return duration_; }
-    float getProgress() const { return duration_ > 0 ? std::min(1.0f, elapsed_ / duration_) : 1.0f; }
-    bool isFinished() const { return elapsed_ >= duration_; }
+    float getProgress() const { return duration_ > 0 ? float(std::min(1.0, elapsed_ / duration_)) : 1.0f; }
+    // With slack, so a transition of n frames ends on frame n under the fixed step.
+    bool isFinished() const { return elapsed_ + 1e-6 >= duration_; }
 
     // Called by the director.
     void begin(Scene* outgoing);
@@ -33,7 +34,7 @@ protected:
     RefPtr<Scene> in_;
     RefPtr<Scene> out_;
     float duration_ = 0;
-    float elapsed_ = 0;
+    double elapsed_ = 0;
 };
 
 // The outgoing scene fades to black, then the incoming scene fades in from black.

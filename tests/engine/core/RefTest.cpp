@@ -42,7 +42,8 @@ TEST(Ref, RefPtrRetainsAndReleases) {
         engine::drainAutoreleasePool();
         EXPECT_EQ(p->refCount(), 2);
         b.reset();
-        a = a;  // self-assignment keeps the object
+        engine::RefPtr<Probe>& alias = a;
+        a = alias;  // self-assignment keeps the object
         EXPECT_EQ(Probe::alive, 1);
     }
     EXPECT_EQ(Probe::alive, 0);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "CaptureRenderer.h"
 #include "EngineWorld.h"
 #include "engine/FontEngine.h"
 #include "engine/TextLabel.h"
+#include "sdl/TtfFontEngine.h"
 
 using engine::TextAlign;
 using engine::TextLabel;
@@ -34,7 +36,12 @@ Ink inkOf(const engine::Texture* t) {
 
 class Text : public testing_support::EngineWorld {
 protected:
+    void SetUp() override {
+        EngineWorld::SetUp();
+        engine::setFontEngine(&engine::ttfFontEngine());
+    }
     void TearDown() override {
+        engine::setFontEngine(nullptr);
         engine::FontTable::get().reset();
         EngineWorld::TearDown();
     }
@@ -150,6 +157,17 @@ TEST_F(Text, EveryGameFontNameFindsTheDefaultFileUntilMappedElsewhere) {
     ::unsetenv("AFTERBELL_FONT");
     fonts.reset();
     EXPECT_EQ(fonts.defaultFile(), "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+}
+
+TEST_F(Text, WithoutAFontEngineLabelsAreEmptyWithOneWarning) {
+    engine::setFontEngine(nullptr);
+    TextLabel* label = TextLabel::create("你好", "Arial", 24);
+    TextLabel::create("再见", "Arial", 24);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getContentSize(), engine::Size(0, 0));
+    EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
+                            [](const std::string& l) { return l.find("no font engine") != std::string::npos; }),
+              1);
 }
 
 TEST_F(Text, AMissingFontFileIsLoggedAndTheLabelStaysEmpty) {

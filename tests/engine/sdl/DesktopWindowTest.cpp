@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineWorld.h"
-#include "engine/DesktopWindow.h"
+#include "sdl/DesktopWindow.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 

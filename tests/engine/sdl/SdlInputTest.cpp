@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "EngineWorld.h"
-#include "SdlInput.h"
+#include "sdl/SdlInput.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 

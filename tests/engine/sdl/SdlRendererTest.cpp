@@ -3,7 +3,7 @@
 
 #include "../render/RenderFixtures.h"
 #include "EngineWorld.h"
-#include "SdlRenderer.h"
+#include "sdl/SdlRenderer.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 #include "engine/SoftwareRenderer.h"

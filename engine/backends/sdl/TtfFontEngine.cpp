@@ -1,4 +1,3 @@
-// The built-in font engine: SDL2_ttf (FreeType), which needs no window. Main thread only.
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -7,7 +6,7 @@
 #include <memory>
 #include <set>
 
-#include "engine/FontEngine.h"
+#include "sdl/TtfFontEngine.h"
 #include "engine/Log.h"
 #include "text/TextLayout.h"
 
@@ -123,15 +122,11 @@ private:
     std::set<std::string> failed_;
 };
 
-FontEngine* installed = nullptr;
+}  // namespace
 
-FontEngine& builtIn() {
+FontEngine& ttfFontEngine() {
     static TtfFontEngine engine;
     return engine;
 }
-}  // namespace
-
-FontEngine& fontEngine() { return installed ? *installed : builtIn(); }
-void setFontEngine(FontEngine* engine) { installed = engine; }
 
 }  // namespace engine

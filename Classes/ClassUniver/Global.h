@@ -1,0 +1,150 @@
+#pragma once
+// The game-state singleton: the in-memory table (screen layout, routing, current game, audio switches, the
+// last result, time-mode values), the persisted values in the settings store, the level records and
+// unlocks, and the sound operations. Every persisted read goes to the store; every write flushes at once.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Geometry.h"
+#include "engine/Ref.h"
+
+namespace engine {
+class ParticleSystem;
+}
+
+// One in-memory property: a virtual getter/setter pair and its slot in the property table.
+#define GLOBAL_PROPERTY(Type, Name, Initial)             \
+protected:                                              \
+    Type m_##Name = Initial;                            \
+                                                        \
+public:                                                 \
+    virtual Type get##Name() const { return m_##Name; } \
+    virtual void set##Name(Type v) { m_##Name = v; }
+
+class Global : public engine::Ref {
+public:
+    // Scene numbers of the routable screens.
+    static constexpr int kTitlePage = 99, kChoiceGame = 100, kDianMing = 101, kOpenBook = 102, kHairCut = 103,
+                         kGussesNum = 104, kTiaoFangZi = 105, kZhaiFriut = 106, kChuiPaoPao = 107, kFish = 108;
+    static constexpr int kLevelCount = 8;
+
+    static Global* toIns();
+    bool init();
+    // Search paths, screen layout and centre position for the current window.
+    void initGame();
+
+    GLOBAL_PROPERTY(float, WinZeroX, 0)
+    GLOBAL_PROPERTY(float, WinWidthX, 0)
+    GLOBAL_PROPERTY(float, WinZeroY, 0)
+    GLOBAL_PROPERTY(float, WinHeighY, 0)
+    GLOBAL_PROPERTY(float, WinScaleX, 1.0f)
+    GLOBAL_PROPERTY(float, WinScaleY, 1.0f)
+    GLOBAL_PROPERTY(engine::Vec2, CenterPos, engine::Vec2())
+    GLOBAL_PROPERTY(float, imageScale, 1.0f)
+    GLOBAL_PROPERTY(bool, MusicOn, true)
+    GLOBAL_PROPERTY(bool, EffectOn, true)
+    GLOBAL_PROPERTY(int, NextScene, 99)
+    GLOBAL_PROPERTY(int, GuanQia, 106)
+    GLOBAL_PROPERTY(bool, Restart, false)
+    GLOBAL_PROPERTY(std::string, GameScro, "0")
+    GLOBAL_PROPERTY(int, GameHua, 0)
+    GLOBAL_PROPERTY(float, ChiPenc, 0)
+    GLOBAL_PROPERTY(std::string, LoseL1, "")
+    GLOBAL_PROPERTY(std::string, LoseL2, "")
+    GLOBAL_PROPERTY(bool, SGMode, false)
+    GLOBAL_PROPERTY(int, SGScro, 0)
+    GLOBAL_PROPERTY(int, SGGQNow, 0)
+    GLOBAL_PROPERTY(int, GQSXNUM, 0)
+    GLOBAL_PROPERTY(bool, ULGQCON, false)
+    GLOBAL_PROPERTY(bool, PauseBack, false)
+
+public:
+    // --- property table (the runner's dump and set) ------------------------------------------------
+    struct Property {
+        const char* name;  // accessor name without get/set
+        std::function<std::string()> toJson;
+        // Parses a text (number, true/false, or a quoted text); false when it does not fit the type.
+        std::function<bool(const std::string&)> fromText;
+    };
+    const std::vector<Property>& properties();
+
+    // --- routing ------------------------------------------------------------------------------------
+    // Element of the level order table; index 0..8 (8 holds 109, the end marker).
+    static int getGQSX(int index);
+    // Level index of a game's scene number, or -1.
+    static int levelIndexOfScene(int scene);
+
+    // --- sound --------------------------------------------------------------------------------------
+    void playMusic(const char* file);
+    void stopMusci();
+    // The engine's sound id, or -1 when effects are off.
+    int playEffect(const char* file);
+    int playEffectLoop(const char* file);
+    void stopLoopEff(int id);
+    void doSomethingForPraticle(engine::ParticleSystem* particles);
+    // Asks the host to end the app (it may ask the player first).
+    void ExitGame();
+
+    // --- persisted values ---------------------------------------------------------------------------
+    static int MyMoney();
+    static void saveMyMoney(int coins);
+    static int AiXinNum();
+    static void saveAiXinNum(int hearts);
+    bool teachForLiFa();
+    void saveTeachForLiFa();
+    bool teachForFanShu();
+    void saveTeachForFanShu();
+    bool teachForTiaoFangZi();
+    void saveTeachForTiaoFangZi();
+    bool teachForZhaiGuoZi();
+    void saveTeachForZhaiGuoZi();
+    bool teachForCHG();
+    void saveTeachForCHG();
+    bool teachForDM();
+    void saveTeachForDM();
+    bool teachForCSZ();
+    void saveTeachForCSZ();
+    bool teachForCPP();
+    void saveTeachForCPP();
+    bool teachForCPP2();
+    void saveTeachForCPP2();
+    bool teachForFish();
+    void saveTeachForFish();
+
+    // --- level records (for the current game, GuanQia) ----------------------------------------------
+    std::string eveGameScro();
+    void saveGameScro(const std::string& result);
+    int eveGameHua();
+    void saveGameHua(int flowers);
+    static bool getUnlockGuanQian(int index);
+    static void saveUnlockGuanQian(int index);
+    static bool getUnlockShiGuang();
+    static void saveUnlockShiGuang();
+    // True when every game holds three flowers (the sum of best flowers exceeds 23).
+    static bool totalHongHuaNum();
+
+    // --- time mode ----------------------------------------------------------------------------------
+    // Draws the chain of three different games; clears the restart flag.
+    void randomSGGQ();
+    // Scene number of the game at the chain index SGGQNow (101 after the third).
+    int getNextSGGQ();
+    const std::vector<int>& getChain() const { return chain_; }
+    // The pictures time mode preloads.
+    std::vector<std::string>& timeModePictures() { return timeModePictures_; }
+
+private:
+    Global() = default;
+    std::vector<int> chain_{101, 101, 101, 101};
+    std::vector<std::string> timeModePictures_;
+    std::vector<Property> properties_;
+};
+
+// Rating of a won game from its four thresholds (pass, two, three, top): flowers 1..3 and the beaten share
+// 0.25..1.0 that places the result within its flower band. For less-is-better games pass > two > three and
+// top is unused. The caller decides whether the result is a win at all.
+struct Rating {
+    int flowers = 0;
+    float beaten = 0;
+};
+Rating rateResult(float value, float pass, float two, float three, float top, bool lessIsBetter);

@@ -1,0 +1,24 @@
+#pragma once
+// The catalogue of pictures preloaded before each screen: fifteen named lists, and for each routable scene
+// the lists the loading screen appends, in order. The loading screen and time mode both read it here.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct ResList {
+    const char* name;
+    const char* const* names;
+    std::size_t count;
+};
+
+class ResCatalogue {
+public:
+    static const std::vector<ResList>& lists();
+    // Null for an unknown list name.
+    static const ResList* list(const std::string& name);
+    // Appends the list's names, in order, to target; nothing for an unknown name.
+    static void append(const std::string& listName, std::vector<std::string>& target);
+    // The list names the loading screen appends for a scene (99..108), in order; empty for any other number.
+    static const std::vector<const char*>& listsForScene(int scene);
+    static void appendForScene(int scene, std::vector<std::string>& target);
+};

@@ -1,0 +1,175 @@
+// Drives the built afterbell-pack program the way an asset build does.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "DataEncryptHelper.h"
+#include "PackTestData.h"
+
+using namespace packtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+std::string quoted(const std::string& s) {
+    std::string q = "'";
+    for (char ch : s) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return q + "'";
+}
+
+ToolRun runPack(const std::vector<std::string>& args) {
+    std::string command = quoted(AFTERBELL_PACK_PROGRAM);
+    for (const auto& a : args) command += " " + quoted(a);
+    command += " 2>&1";
+    ToolRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) run.output.append(buf, n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+Bytes readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeAll(const fs::path& p, const Bytes& data) {
+    fs::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+}
+
+Bytes asTheGameReadsIt(const fs::path& p) {
+    Bytes data = readAll(p);
+    packedFileFilter(p.string(), data);
+    return data;
+}
+
+class PackTool : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("afterbell-pack-test-" + std::to_string(getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(PackTool, PackThenUnpackGivesTheFileBackAndUnpackCopiesPlainFiles) {
+    const Bytes picture = randomBytes(3001, 21);
+    writeAll(dir_ / "ob_book.png", picture);
+
+    ToolRun r = runPack({"pack", (dir_ / "ob_book.png").string(), (dir_ / "ob_book.dat").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const Bytes packedFile = readAll(dir_ / "ob_book.dat");
+    EXPECT_EQ(Bytes(packedFile.begin(), packedFile.begin() + 4), textBytes("DAT1"));
+    EXPECT_EQ(asTheGameReadsIt(dir_ / "ob_book.dat"), picture);
+
+    r = runPack({"unpack", (dir_ / "ob_book.dat").string(), (dir_ / "back.png").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(readAll(dir_ / "back.png"), picture);
+
+    // A plain file comes out exactly as the game would see it: unchanged.
+    r = runPack({"unpack", (dir_ / "ob_book.png").string(), (dir_ / "copy.png").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(readAll(dir_ / "copy.png"), picture);
+
+    // And so does a tagged file that does not unpack.
+    Bytes damaged = packedFile;
+    damaged[damaged.size() / 2] ^= 1;
+    writeAll(dir_ / "damaged.dat", damaged);
+    r = runPack({"unpack", (dir_ / "damaged.dat").string(), (dir_ / "damaged.out").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(readAll(dir_ / "damaged.out"), damaged);
+}
+
+TEST_F(PackTool, VerifyTellsPackedPlainAndDamagedApartByExitCode) {
+    writeAll(dir_ / "plain.txt", textBytes("hello"));
+    writeAll(dir_ / "short.dat", textBytes("DAT1\x01"));
+    ASSERT_EQ(runPack({"pack", (dir_ / "plain.txt").string(), (dir_ / "good.dat").string()}).exitCode, 0);
+    ASSERT_EQ(runPack({"pack", "--key", "Some-Other-Key-17", (dir_ / "plain.txt").string(),
+                       (dir_ / "other.dat").string()})
+                  .exitCode,
+              0);
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+    } cases[] = {
+        {{"verify", (dir_ / "good.dat").string()}, 0},
+        {{"verify", (dir_ / "plain.txt").string()}, 1},
+        {{"verify", (dir_ / "short.dat").string()}, 2},
+        {{"verify", (dir_ / "other.dat").string()}, 2},
+        {{"verify", "--key", "Some-Other-Key-17", (dir_ / "other.dat").string()}, 0},
+        {{"verify", "--key", "Some-Other-Key-1", (dir_ / "other.dat").string()}, 0},  // 16 bytes count
+        {{"verify", (dir_ / "missing.dat").string()}, 4},
+        {{"verify", dir_.string()}, 4},
+        {{"pack", (dir_ / "plain.txt").string(), (dir_ / "no/such/folder/out.dat").string()}, 4},
+        {{"verify"}, 3},
+        {{"verify", "--key"}, 3},
+        {{"squash", (dir_ / "good.dat").string()}, 3},
+        {{"pack", "--level", "9", "a", "b"}, 3},
+        {{"--help"}, 0},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = runPack(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args.front() << " " << c.args.back() << "\n" << r.output;
+    }
+    const ToolRun help = runPack({"--help"});
+    EXPECT_NE(help.output.find("exit codes"), std::string::npos);
+    EXPECT_EQ(help.output.find(packedFileKey()), std::string::npos) << "the key is never printed";
+}
+
+TEST_F(PackTool, TreePacksEveryFileIntoACopyThatTheGameReadsAsTheOriginal) {
+    const fs::path src = dir_ / "assets";
+    const std::vector<std::pair<std::string, Bytes>> files = {
+        {"Music/bg.mp3", randomBytes(10000, 1)},
+        {"PicZero/DianMing/dm_bg.png", randomBytes(777, 2)},
+        {"PicZero/DianMing/dm_名字.plist", textBytes("<plist>点名</plist>")},
+        {"Particle/star.plist", Bytes(50000, 'a')},
+        {"common/empty.txt", {}},
+    };
+    for (const auto& [name, data] : files) writeAll(src / name, data);
+    fs::create_directories(src / "PicUniver");  // an empty folder is kept
+
+    const fs::path dst = dir_ / "packed";
+    const ToolRun r = runPack({"tree", src.string(), dst.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(fs::is_directory(dst / "PicUniver"));
+    for (const auto& [name, data] : files) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(fs::exists(dst / name));
+        EXPECT_EQ(asTheGameReadsIt(dst / name), data);
+        if (!data.empty()) {
+            EXPECT_EQ(runPack({"verify", (dst / name).string()}).exitCode, 0);
+            EXPECT_NE(readAll(dst / name), data);
+        }
+    }
+    EXPECT_EQ(readAll(src / "Music/bg.mp3"), files[0].second) << "the source is left alone";
+}
+
+TEST_F(PackTool, TreeRefusesADestinationInsideTheSourceOrTheOtherWayRound) {
+    writeAll(dir_ / "assets/a.png", textBytes("a"));
+    EXPECT_EQ(runPack({"tree", (dir_ / "assets").string(), (dir_ / "assets/packed").string()}).exitCode, 3);
+    EXPECT_EQ(runPack({"tree", (dir_ / "assets").string(), (dir_ / "assets").string()}).exitCode, 3);
+    EXPECT_EQ(runPack({"tree", (dir_ / "assets").string(), dir_.string()}).exitCode, 3);
+    EXPECT_FALSE(fs::exists(dir_ / "assets/packed"));
+    EXPECT_EQ(readAll(dir_ / "assets/a.png"), textBytes("a"));
+    EXPECT_EQ(runPack({"tree", (dir_ / "nothing").string(), (dir_ / "out").string()}).exitCode, 3);
+}

@@ -1,0 +1,200 @@
+#include "PackCommands.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <system_error>
+#include <vector>
+
+namespace packtool {
+namespace fs = std::filesystem;
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+bool readFile(const fs::path& path, Bytes& data, std::ostream& err) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        err << "afterbell-pack: " << path.string() << " is not a readable file\n";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        err << "afterbell-pack: cannot open " << path.string() << "\n";
+        return false;
+    }
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size < 0) {
+        err << "afterbell-pack: cannot read " << path.string() << "\n";
+        return false;
+    }
+    try {
+        data.resize(static_cast<size_t>(size));
+    } catch (const std::exception&) {
+        err << "afterbell-pack: " << path.string() << " is too large to read\n";
+        return false;
+    }
+    if (size > 0 && !in.read(reinterpret_cast<char*>(data.data()), size)) {
+        err << "afterbell-pack: cannot read " << path.string() << "\n";
+        return false;
+    }
+    return true;
+}
+
+// Written beside the target and renamed over it, so a failed run never leaves a half-written file.
+bool writeFile(const fs::path& path, const Bytes& data, std::ostream& err) {
+    fs::path temp = path;
+    temp += ".afterbell-pack-tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (out && !data.empty())
+            out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            fs::remove(temp, ignored);
+            err << "afterbell-pack: cannot write " << path.string() << "\n";
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, path, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        err << "afterbell-pack: cannot write " << path.string() << "\n";
+        return false;
+    }
+    return true;
+}
+
+bool packBytes(const packfile::Key& key, const Bytes& in, Bytes& out, const fs::path& name,
+               std::ostream& err) {
+    if (!packfile::pack(in.data(), in.size(), key, out)) {
+        err << "afterbell-pack: cannot pack " << name.string() << " (too large or out of memory)\n";
+        return false;
+    }
+    return true;
+}
+
+// True when one path is the other or lies inside it.
+bool overlaps(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    const fs::path ca = fs::weakly_canonical(a, ec);
+    const fs::path cb = fs::weakly_canonical(b, ec);
+    auto within = [](const fs::path& inner, const fs::path& outer) {
+        auto [o, i] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+        return o == outer.end() || (std::next(o) == outer.end() && o->empty());
+    };
+    return within(ca, cb) || within(cb, ca);
+}
+
+}  // namespace
+
+int packCommand(const packfile::Key& key, const std::string& in, const std::string& target, std::ostream& out,
+                std::ostream& err) {
+    Bytes source;
+    Bytes packed;
+    if (!readFile(in, source, err)) return kFileError;
+    if (!packBytes(key, source, packed, in, err)) return kFileError;
+    if (!writeFile(target, packed, err)) return kFileError;
+    if (source.empty()) {
+        out << in << ": empty, written as it is\n";
+    } else {
+        out << in << ": " << source.size() << " bytes packed to " << packed.size() << "\n";
+    }
+    return kOk;
+}
+
+int unpackCommand(const packfile::Key& key, const std::string& in, const std::string& target,
+                  std::ostream& out, std::ostream& err) {
+    Bytes data;
+    if (!readFile(in, data, err)) return kFileError;
+    const size_t before = data.size();
+    const packfile::Status status = packfile::unpackInPlace(data, key);
+    if (!writeFile(target, data, err)) return kFileError;
+    if (status == packfile::Status::Unpacked) {
+        out << in << ": unpacked " << before << " bytes to " << data.size() << "\n";
+    } else {
+        out << in << ": " << packfile::describe(status) << "; copied as it is\n";
+    }
+    return kOk;
+}
+
+int verifyCommand(const packfile::Key& key, const std::string& in, std::ostream& out, std::ostream& err) {
+    Bytes data;
+    if (!readFile(in, data, err)) return kFileError;
+    const packfile::Status status = packfile::unpackInPlace(data, key);
+    switch (status) {
+        case packfile::Status::Unpacked:
+            out << in << ": packed, unpacks to " << data.size() << " bytes\n";
+            return kOk;
+        case packfile::Status::Plain:
+            out << in << ": not packed; read as it is\n";
+            return kPlain;
+        default:
+            out << in << ": tagged as packed but does not unpack (" << packfile::describe(status)
+                << "); read as it is\n";
+            return kDamaged;
+    }
+}
+
+int treeCommand(const packfile::Key& key, const std::string& src, const std::string& dst, std::ostream& out,
+                std::ostream& err) {
+    std::error_code ec;
+    if (!fs::is_directory(src, ec)) {
+        err << "afterbell-pack: " << src << " is not a folder\n";
+        return kUsage;
+    }
+    if (overlaps(src, dst)) {
+        err << "afterbell-pack: " << src << " and " << dst << " must not contain each other\n";
+        return kUsage;
+    }
+    // Listed first and sorted, so the run (and its report) does not depend on the directory order.
+    std::vector<fs::path> files;
+    std::vector<fs::path> folders;
+    for (fs::recursive_directory_iterator it(src, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path rel = fs::relative(it->path(), src);
+        if (it->is_directory(ec)) {
+            folders.push_back(rel);
+        } else if (it->is_regular_file(ec)) {
+            files.push_back(rel);
+        } else {
+            err << "afterbell-pack: skipped " << it->path().string() << " (not a regular file)\n";
+        }
+    }
+    if (ec) {
+        err << "afterbell-pack: cannot list " << src << ": " << ec.message() << "\n";
+        return kFileError;
+    }
+    std::sort(files.begin(), files.end());
+    std::sort(folders.begin(), folders.end());
+    const fs::path root(dst);
+    fs::create_directories(root, ec);
+    for (const fs::path& folder : folders) {
+        if (!ec) fs::create_directories(root / folder, ec);
+    }
+    if (ec) {
+        err << "afterbell-pack: cannot create folders in " << dst << ": " << ec.message() << "\n";
+        return kFileError;
+    }
+    size_t empty = 0;
+    for (const fs::path& rel : files) {
+        Bytes source;
+        Bytes packed;
+        if (!readFile(fs::path(src) / rel, source, err)) return kFileError;
+        if (!packBytes(key, source, packed, rel, err)) return kFileError;
+        if (!writeFile(root / rel, packed, err)) return kFileError;
+        if (source.empty()) ++empty;
+    }
+    out << "packed " << files.size() - empty << " files";
+    if (empty > 0) out << ", copied " << empty << " empty files as they are";
+    out << ", into " << dst << "\n";
+    return kOk;
+}
+
+}  // namespace packtool
