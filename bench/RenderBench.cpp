@@ -26,7 +26,8 @@ engine::Texture* picture(int i) {
         for (int x = 0; x < img.width; ++x) {
             bool edge = x < 2 || y < 2 || x >= img.width - 2 || y >= img.height - 2;
             uint8_t a = (x + y) % 7 == 0 ? 0 : 255;  // some transparent texels, as in real art
-            img.rgba.insert(img.rgba.end(), {uint8_t(40 * i), uint8_t(edge ? 0 : 200), uint8_t(255 - 20 * i), a});
+            img.rgba.insert(img.rgba.end(),
+                            {uint8_t(40 * i), uint8_t(edge ? 0 : 200), uint8_t(255 - 20 * i), a});
         }
     return engine::Texture::createWithImage(std::move(img), "bench" + std::to_string(i) + ".png");
 }
@@ -108,8 +109,8 @@ void BM_Render150SpritesDirectSdl(benchmark::State& state) {
     for (int i = 0; i < kPictures; ++i) {
         engine::RefPtr<engine::Texture> t(picture(i));
         const engine::Image* img = t->image();
-        SDL_Texture* tex = SDL_CreateTexture(target.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                             img->width, img->height);
+        SDL_Texture* tex = SDL_CreateTexture(target.renderer, SDL_PIXELFORMAT_RGBA32,
+                                             SDL_TEXTUREACCESS_STATIC, img->width, img->height);
         SDL_UpdateTexture(tex, nullptr, img->rgba.data(), img->width * 4);
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
@@ -121,8 +122,8 @@ void BM_Render150SpritesDirectSdl(benchmark::State& state) {
     for (const Placement& p : placements()) {
         SDL_Point size = sizes[std::size_t(p.pictureIndex)];
         float w = float(size.x) * p.scale, h = float(size.y) * p.scale;
-        items.push_back(Item{textures[std::size_t(p.pictureIndex)], SDL_FRect{p.x - w / 2, 960 - p.y - h / 2, w, h},
-                             double(p.rotation), p.opacity});
+        items.push_back(Item{textures[std::size_t(p.pictureIndex)],
+                             SDL_FRect{p.x - w / 2, 960 - p.y - h / 2, w, h}, double(p.rotation), p.opacity});
     }
     for (auto _ : state) {
         SDL_SetRenderDrawColor(target.renderer, 0, 0, 0, 255);

@@ -72,9 +72,7 @@ SoftwareRenderer::Clip SoftwareRenderer::designToClip(const Rect& r) const {
     float px0 = originX_ + r.minX() * scale_, px1 = originX_ + r.maxX() * scale_;
     float py0 = originY_ + (designHeight_ - r.maxY()) * scale_;
     float py1 = originY_ + (designHeight_ - r.minY()) * scale_;
-    auto edge = [](float v) {
-        return int(std::clamp(std::ceil(v - 0.5f), -1.0e6f, 1.0e6f));
-    };
+    auto edge = [](float v) { return int(std::clamp(std::ceil(v - 0.5f), -1.0e6f, 1.0e6f)); };
     return Clip{edge(px0), edge(py0), edge(px1), edge(py1)};
 }
 
@@ -91,14 +89,17 @@ void SoftwareRenderer::beginFrame(Color4 clear) {
         designHeight_ = d.getDesignSize().height;
     }
     float a = clear.a * (1.0f / 255);
-    uint8_t c[4] = {uint8_t(clear.r * a + 0.5f), uint8_t(clear.g * a + 0.5f), uint8_t(clear.b * a + 0.5f), clear.a};
-    for (std::size_t i = 0; i < pixels_.size(); i += 4) std::copy(c, c + 4, pixels_.begin() + std::ptrdiff_t(i));
+    uint8_t c[4] = {uint8_t(clear.r * a + 0.5f), uint8_t(clear.g * a + 0.5f), uint8_t(clear.b * a + 0.5f),
+                    clear.a};
+    for (std::size_t i = 0; i < pixels_.size(); i += 4)
+        std::copy(c, c + 4, pixels_.begin() + std::ptrdiff_t(i));
     clips_.clear();
     Clip base{0, 0, width_, height_};
     if (followDirector_) {
         Size design = Director::get().getDesignSize();
         Clip vp = designToClip(Rect(0, 0, design.width, design.height));
-        base = Clip{std::max(0, vp.x0), std::max(0, vp.y0), std::min(width_, vp.x1), std::min(height_, vp.y1)};
+        base =
+            Clip{std::max(0, vp.x0), std::max(0, vp.y0), std::min(width_, vp.x1), std::min(height_, vp.y1)};
     }
     clips_.push_back(base);
 }
@@ -114,8 +115,10 @@ void SoftwareRenderer::pushClip(const Rect& designRect) {
 }
 
 void SoftwareRenderer::popClip() {
-    if (clips_.size() > 1) clips_.pop_back();
-    else log("SoftwareRenderer::popClip: no clip to pop");
+    if (clips_.size() > 1)
+        clips_.pop_back();
+    else
+        log("SoftwareRenderer::popClip: no clip to pop");
 }
 
 // Calls shade(dst, count, x, y, dx, dy) for each run of covered pixels of a row, with (x, y) the node-space
@@ -191,8 +194,10 @@ void SoftwareRenderer::drawSprite(const SpriteDraw& s) {
         p.g *= fg;
         p.b *= fb;
         p.a *= ta;
-        if (additive) blendAdd(d, p);
-        else blendAlpha(d, p);
+        if (additive)
+            blendAdd(d, p);
+        else
+            blendAlpha(d, p);
     };
 
     if (!img) {
@@ -235,7 +240,8 @@ void SoftwareRenderer::drawSprite(const SpriteDraw& s) {
                 float top = p + (q - p) * wx, bottom = r + (t - r) * wx;
                 return top + (bottom - top) * wy;
             };
-            Premul m{mix(a.r, b.r, c.r, e.r), mix(a.g, b.g, c.g, e.g), mix(a.b, b.b, c.b, e.b), mix(a.a, b.a, c.a, e.a)};
+            Premul m{mix(a.r, b.r, c.r, e.r), mix(a.g, b.g, c.g, e.g), mix(a.b, b.b, c.b, e.b),
+                     mix(a.a, b.a, c.a, e.a)};
             if (m.a > 0) put(d, m);
         }
     };

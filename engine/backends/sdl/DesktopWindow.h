@@ -24,7 +24,7 @@ struct WindowOptions {
 bool parseWindowSize(const std::string& text, int& width, int& height);
 
 class DesktopWindow {
-public:
+  public:
     explicit DesktopWindow(const WindowOptions& options = {});
     ~DesktopWindow();
     DesktopWindow(const DesktopWindow&) = delete;
@@ -47,7 +47,7 @@ public:
     Renderer* renderer();
     Size pixelSize() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -69,7 +69,8 @@ bool SdlInput::handle(const SDL_Event& e) {
         case SDL_QUIT:
             return false;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_) break;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_)
+                break;
             mouseDown_ = true;
             mouseAt_ = Vec2(float(e.button.x), float(e.button.y));
             d.queueTouch(TouchPhase::Began, 0, mouseAt_);
@@ -80,7 +81,8 @@ bool SdlInput::handle(const SDL_Event& e) {
             d.queueTouch(TouchPhase::Moved, 0, mouseAt_);
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
+                break;
             mouseDown_ = false;
             d.queueTouch(TouchPhase::Ended, 0, Vec2(float(e.button.x), float(e.button.y)));
             break;

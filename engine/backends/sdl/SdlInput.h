@@ -12,7 +12,7 @@ union SDL_Event;
 namespace engine {
 
 class SdlInput {
-public:
+  public:
     static constexpr int kFirstFingerId = 1;
 
     std::function<void()> onEnterBackground;
@@ -24,7 +24,7 @@ public:
     bool isMouseDown() const { return mouseDown_; }
     std::size_t activeFingers() const;
 
-private:
+  private:
     int fingerSlot(int64_t finger, bool create);
     void toBackground();
     void toForeground();

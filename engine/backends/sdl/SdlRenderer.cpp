@@ -84,7 +84,8 @@ void SdlRenderer::beginFrame(Color4 clear) {
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
     clips_.clear();
-    float x0 = originX_, y0 = originY_, x1 = originX_ + vp.size.width * density, y1 = originY_ + vp.size.height * density;
+    float x0 = originX_, y0 = originY_, x1 = originX_ + vp.size.width * density,
+          y1 = originY_ + vp.size.height * density;
     clips_.push_back(ClipRect{std::max(0, int(std::lround(x0))), std::max(0, int(std::lround(y0))),
                               std::min(ow, int(std::lround(x1))), std::min(oh, int(std::lround(y1)))});
     applyClip();
@@ -107,7 +108,8 @@ void SdlRenderer::pushClip(const Rect& d) {
     ClipRect r{edge(originX_ + d.minX() * scale_), edge(originY_ + (designHeight_ - d.maxY()) * scale_),
                edge(originX_ + d.maxX() * scale_), edge(originY_ + (designHeight_ - d.minY()) * scale_)};
     const ClipRect& top = clips_.back();
-    ClipRect c{std::max(r.x0, top.x0), std::max(r.y0, top.y0), std::min(r.x1, top.x1), std::min(r.y1, top.y1)};
+    ClipRect c{std::max(r.x0, top.x0), std::max(r.y0, top.y0), std::min(r.x1, top.x1),
+               std::min(r.y1, top.y1)};
     c.x1 = std::max(c.x1, c.x0);
     c.y1 = std::max(c.y1, c.y0);
     clips_.push_back(c);
@@ -133,7 +135,8 @@ SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
     int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
     SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!tex) {
-        log("SdlRenderer: cannot upload texture %s (%dx%d): %s", texture.getName().c_str(), w, h, SDL_GetError());
+        log("SdlRenderer: cannot upload texture %s (%dx%d): %s", texture.getName().c_str(), w, h,
+            SDL_GetError());
     } else {
         const Image* img = texture.image();
         if (img) {
@@ -192,7 +195,8 @@ void SdlRenderer::drawSprite(const SpriteDraw& s) {
     SDL_RenderCopyExF(renderer_, tex, &src, &dst, double(angle * 180 / kPi), nullptr, SDL_RendererFlip(flip));
 }
 
-void SdlRenderer::drawGeometry(SDL_Texture* tex, const Transform& p, Size size, const float uv[4], Color4 color) {
+void SdlRenderer::drawGeometry(SDL_Texture* tex, const Transform& p, Size size, const float uv[4],
+                               Color4 color) {
     SDL_Color c{color.r, color.g, color.b, color.a};
     Vec2 corner[4] = {p.apply(Vec2(0, size.height)), p.apply(Vec2(size.width, size.height)),
                       p.apply(Vec2(size.width, 0)), p.apply(Vec2(0, 0))};

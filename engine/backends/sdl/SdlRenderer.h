@@ -14,7 +14,7 @@ struct SDL_Texture;
 namespace engine {
 
 class SdlRenderer : public Renderer {
-public:
+  public:
     // Borrows `renderer`; this object must be destroyed before it.
     explicit SdlRenderer(SDL_Renderer* renderer);
     ~SdlRenderer() override;
@@ -32,7 +32,7 @@ public:
     std::size_t uploadCount() const { return uploads_; }
     std::size_t geometryDrawCount() const { return geometryDraws_; }
 
-private:
+  private:
     struct ClipRect {
         int x0, y0, x1, y1;
     };

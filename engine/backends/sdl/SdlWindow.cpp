@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "sdl/SdlInput.h"
-#include "sdl/SdlRenderer.h"
-#include "sdl/DesktopWindow.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "sdl/DesktopWindow.h"
+#include "sdl/SdlInput.h"
+#include "sdl/SdlRenderer.h"
 
 namespace engine {
 
@@ -81,12 +81,24 @@ DesktopWindow::~DesktopWindow() {
     if (m.sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-bool DesktopWindow::isValid() const { return impl_->renderer != nullptr; }
-bool DesktopWindow::isAccelerated() const { return impl_->accelerated; }
-void DesktopWindow::setOnEnterBackground(std::function<void()> fn) { impl_->input.onEnterBackground = std::move(fn); }
-void DesktopWindow::setOnEnterForeground(std::function<void()> fn) { impl_->input.onEnterForeground = std::move(fn); }
-void DesktopWindow::quit() { impl_->quitRequested = true; }
-Renderer* DesktopWindow::renderer() { return impl_->renderer.get(); }
+bool DesktopWindow::isValid() const {
+    return impl_->renderer != nullptr;
+}
+bool DesktopWindow::isAccelerated() const {
+    return impl_->accelerated;
+}
+void DesktopWindow::setOnEnterBackground(std::function<void()> fn) {
+    impl_->input.onEnterBackground = std::move(fn);
+}
+void DesktopWindow::setOnEnterForeground(std::function<void()> fn) {
+    impl_->input.onEnterForeground = std::move(fn);
+}
+void DesktopWindow::quit() {
+    impl_->quitRequested = true;
+}
+Renderer* DesktopWindow::renderer() {
+    return impl_->renderer.get();
+}
 
 Size DesktopWindow::pixelSize() const {
     int w = 0, h = 0;
@@ -123,8 +135,10 @@ void DesktopWindow::run() {
         } else if (m.nextFrame > now) {
             Uint32 ms = Uint32((m.nextFrame - now) * 1000 / freq);
             // In the background nothing animates; wait for events a little longer than a frame.
-            if (m.input.isInBackground()) SDL_WaitEventTimeout(nullptr, int(ms) + 50);
-            else if (ms > 1) SDL_Delay(ms - 1);
+            if (m.input.isInBackground())
+                SDL_WaitEventTimeout(nullptr, int(ms) + 50);
+            else if (ms > 1)
+                SDL_Delay(ms - 1);
             while (SDL_GetPerformanceCounter() < m.nextFrame && !m.input.isInBackground()) {
             }
         }

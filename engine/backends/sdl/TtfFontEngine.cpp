@@ -1,3 +1,5 @@
+#include "sdl/TtfFontEngine.h"
+
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -6,7 +8,6 @@
 #include <memory>
 #include <set>
 
-#include "sdl/TtfFontEngine.h"
 #include "engine/Log.h"
 #include "text/TextLayout.h"
 
@@ -14,7 +15,7 @@ namespace engine {
 namespace {
 
 class TtfFontEngine : public FontEngine {
-public:
+  public:
     ~TtfFontEngine() override {
         for (auto& [key, font] : fonts_)
             if (font) TTF_CloseFont(font);
@@ -27,10 +28,11 @@ public:
         if (!font) return img;
         int boxW = int(std::lround(std::max(0.0f, style.dimensions.width)));
         int boxH = int(std::lround(std::max(0.0f, style.dimensions.height)));
-        std::vector<std::string> lines = text_detail::layoutLines(text, boxW, [font](const char* line, int width, int* count) {
-            int extent = 0;
-            if (TTF_MeasureUTF8(font, line, width, &extent, count) != 0) *count = 0;
-        });
+        std::vector<std::string> lines =
+            text_detail::layoutLines(text, boxW, [font](const char* line, int width, int* count) {
+                int extent = 0;
+                if (TTF_MeasureUTF8(font, line, width, &extent, count) != 0) *count = 0;
+            });
         if (lines.empty() && boxW == 0 && boxH == 0) return img;
 
         int skip = TTF_FontLineSkip(font), height = TTF_FontHeight(font);
@@ -51,22 +53,27 @@ public:
             img.height = std::max(img.height, 1);
         }
         img.rgba.assign(std::size_t(img.width) * img.height * 4, 0);
-        for (std::size_t p = 0; p < img.rgba.size(); p += 4) img.rgba[p] = img.rgba[p + 1] = img.rgba[p + 2] = 255;
+        for (std::size_t p = 0; p < img.rgba.size(); p += 4)
+            img.rgba[p] = img.rgba[p + 1] = img.rgba[p + 2] = 255;
 
         int top = 0;
-        if (style.verticalAlign == TextVAlign::Center) top = (img.height - textH) / 2;
-        else if (style.verticalAlign == TextVAlign::Bottom) top = img.height - textH;
+        if (style.verticalAlign == TextVAlign::Center)
+            top = (img.height - textH) / 2;
+        else if (style.verticalAlign == TextVAlign::Bottom)
+            top = img.height - textH;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (lines[i].empty()) continue;
             int left = 0;
-            if (style.align == TextAlign::Center) left = (img.width - widths[i]) / 2;
-            else if (style.align == TextAlign::Right) left = img.width - widths[i];
+            if (style.align == TextAlign::Center)
+                left = (img.width - widths[i]) / 2;
+            else if (style.align == TextAlign::Right)
+                left = img.width - widths[i];
             blit(font, lines[i], img, left, top + int(i) * skip);
         }
         return img;
     }
 
-private:
+  private:
     TTF_Font* open(const std::string& path, float size) {
         if (!started_) {
             if (TTF_Init() != 0) {
@@ -102,7 +109,8 @@ private:
             for (int y = 0; y < argb->h; ++y) {
                 int dy = top + y;
                 if (dy < 0 || dy >= img.height) continue;
-                const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+                const Uint32* row = reinterpret_cast<const Uint32*>(
+                    static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
                 for (int x = 0; x < argb->w; ++x) {
                     int dx = left + x;
                     if (dx < 0 || dx >= img.width) continue;

@@ -11,9 +11,10 @@
 namespace engine {
 
 class CharMapLabel : public Node {
-public:
+  public:
     CharMapLabel() = default;
-    static CharMapLabel* create(const std::string& text, Texture* strip, int glyphCount, char firstChar = '0');
+    static CharMapLabel* create(const std::string& text, Texture* strip, int glyphCount,
+                                char firstChar = '0');
     // The strip by picture name, through the texture cache; a missing picture gives an empty label.
     static CharMapLabel* create(const std::string& text, const std::string& pictureName, int glyphCount,
                                 char firstChar = '0');
@@ -33,7 +34,7 @@ public:
     void draw(Renderer& renderer, const Transform& world, uint8_t opacity) override;
     const std::string& pictureName() const override;
 
-private:
+  private:
     RefPtr<Texture> strip_;
     std::string text_;
     int glyphCount_ = 0;

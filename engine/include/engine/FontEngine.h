@@ -25,7 +25,7 @@ struct TextStyle {
 };
 
 class FontEngine {
-public:
+  public:
     virtual ~FontEngine() = default;
     // UTF-8 text, line feeds breaking lines, as white glyphs whose coverage is the alpha channel. The image
     // is the size of the laid-out text (or of the box); an invalid image for empty text or a font that
@@ -38,7 +38,7 @@ FontEngine& fontEngine();
 void setFontEngine(FontEngine* engine);
 
 class FontTable {
-public:
+  public:
     static FontTable& get();
     // The file a font name uses: its own entry, else the default file.
     std::string fileFor(const std::string& fontName) const;
@@ -48,7 +48,7 @@ public:
     // Back to the built-in entries and the default file from the environment.
     void reset();
 
-private:
+  private:
     FontTable();
     struct Entry {
         std::string name, path;

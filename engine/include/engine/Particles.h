@@ -52,7 +52,7 @@ struct EmitterConfig {
 };
 
 class ParticleSystem : public Node {
-public:
+  public:
     // Most particles one system keeps, whatever its file asks for.
     static constexpr int kMaxPool = 10000;
 
@@ -115,7 +115,7 @@ public:
     void draw(Renderer& renderer, const Transform& world, uint8_t opacity) override;
     const std::string& pictureName() const override;
 
-private:
+  private:
     struct Particle {
         Vec2 pos;    // offset from where it was emitted, node units
         Vec2 start;  // where it was emitted: world (free), parent space (relative), unused (grouped)

@@ -14,7 +14,7 @@ namespace engine {
 class SoftwareRenderer;
 
 class RenderTexture : public Node {
-public:
+  public:
     RenderTexture();
     ~RenderTexture() override;
     // A picture of width x height pixels, one a design unit; it shows as a child sprite filling the node.
@@ -32,7 +32,7 @@ public:
     Sprite* getSprite() const { return sprite_.get(); }
     Texture* getTexture() const { return sprite_ ? sprite_->getTexture() : nullptr; }
 
-private:
+  private:
     std::unique_ptr<SoftwareRenderer> surface_;
     RefPtr<Sprite> sprite_;
     int serial_ = 0;

@@ -12,7 +12,7 @@
 namespace engine {
 
 class SoftwareRenderer : public Renderer {
-public:
+  public:
     enum class Filter { Nearest, Bilinear };
 
     // Follows the director: at each frame the surface takes the window's size and the design screen is
@@ -42,7 +42,7 @@ public:
     // Logs and returns false when the file cannot be written.
     bool savePng(const std::string& path) const;
 
-private:
+  private:
     struct Clip {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     };

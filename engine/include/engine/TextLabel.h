@@ -11,11 +11,11 @@
 namespace engine {
 
 class TextLabel : public Node {
-public:
+  public:
     TextLabel() = default;
     static TextLabel* create(const std::string& text, const std::string& fontName, float fontSize);
-    static TextLabel* create(const std::string& text, const std::string& fontName, float fontSize, Size dimensions,
-                             TextAlign align, TextVAlign verticalAlign = TextVAlign::Top);
+    static TextLabel* create(const std::string& text, const std::string& fontName, float fontSize,
+                             Size dimensions, TextAlign align, TextVAlign verticalAlign = TextVAlign::Top);
     bool initWithStyle(const std::string& text, const TextStyle& style);
 
     void setString(const std::string& text);
@@ -31,7 +31,7 @@ public:
 
     void draw(Renderer& renderer, const Transform& world, uint8_t opacity) override;
 
-private:
+  private:
     void refresh();
     std::string text_;
     TextStyle style_;

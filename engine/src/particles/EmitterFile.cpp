@@ -41,8 +41,8 @@ EmitterFile readEmitterFile(const std::string& text, const std::string& name) {
     c.lifeVar = num("particleLifespanVariance");
     // Enough to keep the pool full: one particle is born as another dies.
     c.emissionRate = p.has("emissionRate") ? num("emissionRate")
-                     : c.life > 0            ? float(c.maxParticles) / c.life
-                                             : float(c.maxParticles);
+                     : c.life > 0          ? float(c.maxParticles) / c.life
+                                           : float(c.maxParticles);
     c.angle = num("angle");
     c.angleVar = num("angleVariance");
     c.startSize = num("startParticleSize");

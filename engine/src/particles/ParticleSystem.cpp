@@ -10,9 +10,13 @@ namespace {
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 
 // Uniform in [-1, 1).
-float spread() { return random01() * 2.0f - 1.0f; }
+float spread() {
+    return random01() * 2.0f - 1.0f;
+}
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 ParticleColor vary(const ParticleColor& base, const ParticleColor& var) {
     // Channels drawn in a fixed order so seeded runs repeat.
@@ -81,9 +85,15 @@ void ParticleSystem::emit(const Transform& nodeToWorld) {
     float invLife = p.life > 0 ? 1.0f / p.life : 0.0f;
     p.pos = Vec2(c.positionVar.x * spread(), c.positionVar.y * spread());
     switch (c.positionType) {
-        case ParticlePositionType::Free: p.start = nodeToWorld.apply(Vec2()); break;
-        case ParticlePositionType::Relative: p.start = getPosition(); break;
-        case ParticlePositionType::Grouped: p.start = Vec2(); break;
+        case ParticlePositionType::Free:
+            p.start = nodeToWorld.apply(Vec2());
+            break;
+        case ParticlePositionType::Relative:
+            p.start = getPosition();
+            break;
+        case ParticlePositionType::Grouped:
+            p.start = Vec2();
+            break;
     }
     p.color = vary(c.startColor, c.startColorVar);
     ParticleColor end = vary(c.endColor, c.endColorVar);
@@ -146,7 +156,7 @@ void ParticleSystem::update(float dt) {
         if (count_ < pool_.size()) {
             emitCounter_ += dt;
             Transform toWorld = config_.positionType == ParticlePositionType::Free ? nodeToWorldTransform()
-                                                                                  : Transform::identity();
+                                                                                   : Transform::identity();
             // With a little slack, so a rate of one a frame emits on every frame, the first included.
             while (count_ < pool_.size() && emitCounter_ + 1e-6f >= interval) {
                 emit(toWorld);
@@ -179,9 +189,12 @@ void ParticleSystem::update(float dt) {
 
 Vec2 ParticleSystem::drawPosition(const Particle& p, const Transform& worldToNode) const {
     switch (config_.positionType) {
-        case ParticlePositionType::Free: return worldToNode.apply(p.start) + p.pos;
-        case ParticlePositionType::Relative: return p.pos + (p.start - getPosition());
-        case ParticlePositionType::Grouped: break;
+        case ParticlePositionType::Free:
+            return worldToNode.apply(p.start) + p.pos;
+        case ParticlePositionType::Relative:
+            return p.pos + (p.start - getPosition());
+        case ParticlePositionType::Grouped:
+            break;
     }
     return p.pos;
 }
@@ -194,8 +207,9 @@ void ParticleSystem::draw(Renderer& renderer, const Transform& world, uint8_t op
     d.blend = config_.blend;
     d.name = &texture_->getName();
     Color3 tint = getColor();
-    Transform worldToNode =
-        config_.positionType == ParticlePositionType::Free ? nodeToWorldTransform().inverse() : Transform::identity();
+    Transform worldToNode = config_.positionType == ParticlePositionType::Free
+                                ? nodeToWorldTransform().inverse()
+                                : Transform::identity();
     for (std::size_t i = 0; i < count_; ++i) {
         const Particle& p = pool_[i];
         if (p.size <= 0) continue;

@@ -1,9 +1,8 @@
 #include "particles/PropertyList.h"
 
-#include <pugixml.hpp>
-
 #include <charconv>
 #include <cstring>
+#include <pugixml.hpp>
 
 namespace engine::particles_detail {
 
@@ -32,9 +31,12 @@ bool PropertyList::parse(const std::string& xml, std::string& error) {
         }
         if (!haveKey) continue;  // a value without its key
         haveKey = false;
-        if (std::strcmp(tag, "true") == 0) values_[key] = "true";
-        else if (std::strcmp(tag, "false") == 0) values_[key] = "false";
-        else if (std::strcmp(tag, "dict") != 0 && std::strcmp(tag, "array") != 0) values_[key] = n.text().get();
+        if (std::strcmp(tag, "true") == 0)
+            values_[key] = "true";
+        else if (std::strcmp(tag, "false") == 0)
+            values_[key] = "false";
+        else if (std::strcmp(tag, "dict") != 0 && std::strcmp(tag, "array") != 0)
+            values_[key] = n.text().get();
     }
     return true;
 }

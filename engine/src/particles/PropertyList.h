@@ -8,7 +8,7 @@
 namespace engine::particles_detail {
 
 class PropertyList {
-public:
+  public:
     // False (with the reason in `error`) when the text is not a property list with a dictionary.
     bool parse(const std::string& xml, std::string& error);
     bool has(const std::string& key) const { return values_.count(key) != 0; }
@@ -16,7 +16,7 @@ public:
     // The value as a number; `fallback` when missing or not a number.
     double number(const std::string& key, double fallback) const;
 
-private:
+  private:
     std::map<std::string, std::string> values_;
 };
 

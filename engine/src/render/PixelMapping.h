@@ -29,7 +29,8 @@ struct PixelRect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool empty() const { return x1 <= x0 || y1 <= y0; }
     PixelRect intersect(const PixelRect& o) const {
-        PixelRect r{x0 > o.x0 ? x0 : o.x0, y0 > o.y0 ? y0 : o.y0, x1 < o.x1 ? x1 : o.x1, y1 < o.y1 ? y1 : o.y1};
+        PixelRect r{x0 > o.x0 ? x0 : o.x0, y0 > o.y0 ? y0 : o.y0, x1 < o.x1 ? x1 : o.x1,
+                    y1 < o.y1 ? y1 : o.y1};
         if (r.empty()) r = PixelRect{r.x0, r.y0, r.x0, r.y0};
         return r;
     }

@@ -39,7 +39,8 @@ void RenderTexture::visitNode(Node* node) {
         log("RenderTexture::visitNode outside begin/end; ignored");
         return;
     }
-    Transform parentWorld = node->getParent() ? node->getParent()->nodeToWorldTransform() : Transform::identity();
+    Transform parentWorld =
+        node->getParent() ? node->getParent()->nodeToWorldTransform() : Transform::identity();
     node->visit(*surface_, parentWorld, 255);
 }
 

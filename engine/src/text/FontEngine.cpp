@@ -6,7 +6,7 @@ namespace engine {
 namespace {
 // Stands in until a host installs a real font engine: text labels stay empty, with one warning.
 class NoFontEngine : public FontEngine {
-public:
+  public:
     Image render(const std::string& text, const TextStyle&) override {
         if (!warned_ && !text.empty()) {
             warned_ = true;
@@ -15,7 +15,7 @@ public:
         return Image{};
     }
 
-private:
+  private:
     bool warned_ = false;
 };
 
@@ -27,6 +27,8 @@ FontEngine& fontEngine() {
     return installed ? *installed : none;
 }
 
-void setFontEngine(FontEngine* engine) { installed = engine; }
+void setFontEngine(FontEngine* engine) {
+    installed = engine;
+}
 
 }  // namespace engine

@@ -15,7 +15,9 @@ FontTable& FontTable::get() {
     return table;
 }
 
-FontTable::FontTable() { reset(); }
+FontTable::FontTable() {
+    reset();
+}
 
 void FontTable::reset() {
     const char* env = std::getenv("AFTERBELL_FONT");

@@ -11,8 +11,8 @@ TextLabel* TextLabel::create(const std::string& text, const std::string& fontNam
     return createWith<TextLabel>([&](TextLabel* l) { return l->initWithStyle(text, style); });
 }
 
-TextLabel* TextLabel::create(const std::string& text, const std::string& fontName, float fontSize, Size dimensions,
-                             TextAlign align, TextVAlign verticalAlign) {
+TextLabel* TextLabel::create(const std::string& text, const std::string& fontName, float fontSize,
+                             Size dimensions, TextAlign align, TextVAlign verticalAlign) {
     TextStyle style{fontName, fontSize, dimensions, align, verticalAlign};
     return createWith<TextLabel>([&](TextLabel* l) { return l->initWithStyle(text, style); });
 }

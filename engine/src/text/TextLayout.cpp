@@ -30,8 +30,8 @@ std::size_t previousCharStart(const std::string& s, std::size_t at) {
 }
 
 bool startsWithClosingMark(const std::string& s, std::size_t at) {
-    static const char* const kMarks[] = {"，", "。", "！", "？", "、", "；", "：", "”", "’", "）", "》", "」", "…",
-                                         ",", ".", "!", "?", ";", ":", ")"};
+    static const char* const kMarks[] = {"，", "。", "！", "？", "、", "；", "：", "”", "’", "）",
+                                         "》", "」", "…",  ",",  ".",  "!",  "?",  ";", ":", ")"};
     for (const char* m : kMarks)
         if (s.compare(at, std::strlen(m), m) == 0) return true;
     return false;

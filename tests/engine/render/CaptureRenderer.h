@@ -7,7 +7,7 @@
 namespace render_test {
 
 class CaptureRenderer : public engine::Renderer {
-public:
+  public:
     std::vector<engine::SpriteDraw> sprites;
     void beginFrame(engine::Color4) override { sprites.clear(); }
     void drawSprite(const engine::SpriteDraw& s) override { sprites.push_back(s); }

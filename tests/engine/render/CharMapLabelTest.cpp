@@ -34,7 +34,7 @@ engine::Texture* cellStrip(int width, int height, int glyphs, const std::string&
 }
 
 class CharMap : public testing_support::EngineWorld {
-protected:
+  protected:
     render_test::CaptureRenderer capture;
     std::vector<engine::SpriteDraw> drawn(CharMapLabel* label) {
         capture.beginFrame({});
@@ -66,14 +66,16 @@ TEST_F(CharMap, GlyphGeometryOfTheTenElevenAndTwelveGlyphStrips) {
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->getGlyphWidth(), c.glyphWidth);
         EXPECT_EQ(label->getGlyphHeight(), c.height);
-        EXPECT_EQ(label->getContentSize(), engine::Size(float(c.glyphWidth * std::strlen(c.text)), float(c.height)));
+        EXPECT_EQ(label->getContentSize(),
+                  engine::Size(float(c.glyphWidth * std::strlen(c.text)), float(c.height)));
         EXPECT_EQ(label->getAnchorPoint(), engine::Vec2(0, 0));
         auto sprites = drawn(label);
         ASSERT_EQ(sprites.size(), c.cells.size());
         for (std::size_t i = 0; i < sprites.size(); ++i) {
             const engine::SpriteDraw& s = sprites[i];
             EXPECT_EQ(s.texture, strip);
-            EXPECT_EQ(s.source, engine::Rect(float(c.cells[i] * c.glyphWidth), 0, float(c.glyphWidth), float(c.height)));
+            EXPECT_EQ(s.source, engine::Rect(float(c.cells[i] * c.glyphWidth), 0, float(c.glyphWidth),
+                                             float(c.height)));
             EXPECT_LE(s.source.maxX(), float(c.width));
             EXPECT_EQ(s.size, engine::Size(float(c.glyphWidth), float(c.height)));
             EXPECT_FLOAT_EQ(s.world.tx, float(i * c.glyphWidth));

@@ -35,7 +35,7 @@ EmitterConfig burst() {
 }
 
 class Particles : public testing_support::EngineWorld {
-protected:
+  protected:
     engine::Scene* scene = nullptr;
     render_test::CaptureRenderer capture;
     void SetUp() override {
@@ -55,7 +55,8 @@ TEST_F(Particles, ABurstEmitsStaysWithinItsPoolStopsAfterItsDurationAndRemovesIt
     EmitterConfig c = burst();
     c.maxParticles = 10;
     c.emissionRate = 600;  // ten a frame: the pool limits it
-    ParticleSystem* ps = ParticleSystem::createWithConfig(c, render_test::solidTexture(8, 8, {255, 255, 255, 255}));
+    ParticleSystem* ps =
+        ParticleSystem::createWithConfig(c, render_test::solidTexture(8, 8, {255, 255, 255, 255}));
     ps->setAutoRemoveOnFinish(true);
     ps->setPosition(320, 480);
     engine::RefPtr<ParticleSystem> keep(ps);
@@ -86,7 +87,8 @@ TEST_F(Particles, TheRateIsHeldAndAForeverEmitterKeepsGoing) {
     c.maxParticles = 60;
     c.life = 1;
     c.emissionRate = 60;  // maxParticles / life
-    ParticleSystem* ps = ParticleSystem::createWithConfig(c, render_test::solidTexture(8, 8, {255, 255, 255, 255}));
+    ParticleSystem* ps =
+        ParticleSystem::createWithConfig(c, render_test::solidTexture(8, 8, {255, 255, 255, 255}));
     scene->addChild(ps);
     step(30);
     EXPECT_NEAR(double(ps->getParticleCount()), 30, 2);
@@ -125,7 +127,8 @@ TEST_F(Particles, DrawsOneSpritePerLiveParticleWithItsBlendSizeAndFade) {
     }
     // The oldest particle moved straight up at 100 units a second from the emitter.
     float highest = 0;
-    for (const auto& s : sprites) highest = std::max(highest, s.world.apply(Vec2(s.size.width / 2, s.size.height / 2)).y);
+    for (const auto& s : sprites)
+        highest = std::max(highest, s.world.apply(Vec2(s.size.width / 2, s.size.height / 2)).y);
     EXPECT_NEAR(highest, 100 + 100 * 5 / 60.0f, 1.0f);
 }
 
@@ -136,7 +139,8 @@ TEST_F(Particles, GravityPullsAndTheRadiusModeCirclesItsEmitter) {
     fall.gravity = Vec2(0, -200);
     fall.life = 2;
     fall.duration = 0.01f;  // a single particle
-    ParticleSystem* g = ParticleSystem::createWithConfig(fall, render_test::solidTexture(4, 4, {255, 255, 255, 255}));
+    ParticleSystem* g =
+        ParticleSystem::createWithConfig(fall, render_test::solidTexture(4, 4, {255, 255, 255, 255}));
     g->setPosition(100, 500);
     scene->addChild(g);
     step(60);
@@ -153,7 +157,8 @@ TEST_F(Particles, GravityPullsAndTheRadiusModeCirclesItsEmitter) {
     ring.rotatePerSecond = 90;
     ring.life = 1;
     ring.duration = 0.01f;
-    ParticleSystem* r = ParticleSystem::createWithConfig(ring, render_test::solidTexture(4, 4, {255, 255, 255, 255}));
+    ParticleSystem* r =
+        ParticleSystem::createWithConfig(ring, render_test::solidTexture(4, 4, {255, 255, 255, 255}));
     r->setPosition(320, 480);
     scene->addChild(r);
     step(30);
@@ -178,18 +183,25 @@ TEST_F(Particles, FreeParticlesStayBehindAMovingEmitterWhileGroupedOnesFollowIt)
         c.positionType = type;
         engine::Node* holder = engine::Node::create();
         scene->addChild(holder);
-        ParticleSystem* ps = ParticleSystem::createWithConfig(c, render_test::solidTexture(4, 4, {255, 255, 255, 255}));
+        ParticleSystem* ps =
+            ParticleSystem::createWithConfig(c, render_test::solidTexture(4, 4, {255, 255, 255, 255}));
         ps->setPosition(100, 300);
         holder->addChild(ps);
         step(2);
-        ps->setPosition(200, 300);  // the emitter moves
+        ps->setPosition(200, 300);   // the emitter moves
         holder->setPosition(50, 0);  // and so does its parent
         step();
         float x = lastDrawnX();
         switch (type) {
-            case engine::ParticlePositionType::Free: EXPECT_NEAR(x, 100, 0.5f); break;
-            case engine::ParticlePositionType::Grouped: EXPECT_NEAR(x, 250, 0.5f); break;
-            case engine::ParticlePositionType::Relative: EXPECT_NEAR(x, 150, 0.5f); break;
+            case engine::ParticlePositionType::Free:
+                EXPECT_NEAR(x, 100, 0.5f);
+                break;
+            case engine::ParticlePositionType::Grouped:
+                EXPECT_NEAR(x, 250, 0.5f);
+                break;
+            case engine::ParticlePositionType::Relative:
+                EXPECT_NEAR(x, 150, 0.5f);
+                break;
         }
         scene->removeChild(holder);
     }
@@ -198,11 +210,13 @@ TEST_F(Particles, FreeParticlesStayBehindAMovingEmitterWhileGroupedOnesFollowIt)
 TEST_F(Particles, SeededRunsRepeatExactly) {
     auto positions = [&] {
         engine::seedRandom(7);
-        ParticleSystem* ps = ParticleSystem::createWithConfig(burst(), render_test::solidTexture(4, 4, {255, 255, 255, 255}));
+        ParticleSystem* ps =
+            ParticleSystem::createWithConfig(burst(), render_test::solidTexture(4, 4, {255, 255, 255, 255}));
         scene->addChild(ps);
         step(12);
         std::vector<float> out;
-        for (auto& s : frame()) out.insert(out.end(), {s.world.tx, s.world.ty, s.size.width, float(s.color.a)});
+        for (auto& s : frame())
+            out.insert(out.end(), {s.world.tx, s.world.ty, s.size.width, float(s.color.a)});
         scene->removeChild(ps);
         return out;
     };
@@ -215,7 +229,8 @@ TEST_F(Particles, ScalingTheSizesKeepsAnEndSizeThatMeansTheStartSize) {
     EmitterConfig c = burst();
     c.endSize = -1;
     c.startSizeVar = 0;
-    ParticleSystem* ps = ParticleSystem::createWithConfig(c, render_test::solidTexture(4, 4, {255, 255, 255, 255}));
+    ParticleSystem* ps =
+        ParticleSystem::createWithConfig(c, render_test::solidTexture(4, 4, {255, 255, 255, 255}));
     // What the game does for a smaller screen: every size and speed times the image scale.
     const float scale = 0.5f;
     ps->setStartSize(ps->getStartSize() * scale);
@@ -252,7 +267,8 @@ TEST_F(Particles, ReadsTheEmitterFileAndItsEmbeddedPicture) {
     EXPECT_TRUE(c.rotationIsDir);
     EXPECT_EQ(c.mode, engine::EmitterMode::Gravity);
     EXPECT_EQ(c.textureName, "embedded_test.png");
-    engine::Image img = engine::particles_detail::decodeEmbeddedPicture(file.embeddedPicture, "fixture.plist");
+    engine::Image img =
+        engine::particles_detail::decodeEmbeddedPicture(file.embeddedPicture, "fixture.plist");
     ASSERT_TRUE(img.isValid());
     EXPECT_EQ(img.width, 8);
     EXPECT_EQ(img.rgba[0], 255);
@@ -289,9 +305,10 @@ TEST_F(Particles, DamagedFilesAndPicturesAreLoggedNotFatal) {
         {"not base64", "@@@@"},
         {"cut short", good.substr(0, good.size() / 2)},
         {"not compressed", particle_test::base64({1, 2, 3, 4, 5, 6, 7, 8})},
-        {"compressed, not a picture", particle_test::base64(particle_test::gzip(std::vector<uint8_t>(64, 7)))},
-        {"inflates past the limit",
-         particle_test::base64(particle_test::gzip(std::vector<uint8_t>(engine::particles_detail::kMaxEmbeddedBytes + 1024, 0)))},
+        {"compressed, not a picture",
+         particle_test::base64(particle_test::gzip(std::vector<uint8_t>(64, 7)))},
+        {"inflates past the limit", particle_test::base64(particle_test::gzip(std::vector<uint8_t>(
+                                        engine::particles_detail::kMaxEmbeddedBytes + 1024, 0)))},
     };
     for (const Case& c : cases) {
         logs.clear();

@@ -52,7 +52,7 @@ inline engine::Texture* stackedTexture(int w, int h, engine::Color4 top, engine:
 
 // Clips its children to its content rectangle, as a clipping view does.
 class ClipProbe : public engine::Node {
-public:
+  public:
     static ClipProbe* create(engine::Rect r) {
         auto* c = engine::createDefault<ClipProbe>();
         c->setPosition(r.origin);
@@ -61,7 +61,8 @@ public:
     }
     void visit(engine::Renderer& renderer, const engine::Transform& parent, uint8_t opacity) override {
         engine::Transform world = parent * nodeToParentTransform();
-        renderer.pushClip(world.applyRect(engine::Rect(0, 0, getContentSize().width, getContentSize().height)));
+        renderer.pushClip(
+            world.applyRect(engine::Rect(0, 0, getContentSize().width, getContentSize().height)));
         Node::visit(renderer, parent, opacity);
         renderer.popClip();
     }

@@ -57,7 +57,8 @@ TEST_F(Snapshot, ARenderTextureDrawsNodesOffScreenAndShowsTheNewPicture) {
     engine::RenderTexture* rt = engine::RenderTexture::create(100, 50);
     ASSERT_NE(rt, nullptr);
     scene->addChild(rt);
-    engine::RefPtr<engine::Sprite> dot(engine::Sprite::createWithTexture(render_test::solidTexture(10, 10, kRed)));
+    engine::RefPtr<engine::Sprite> dot(
+        engine::Sprite::createWithTexture(render_test::solidTexture(10, 10, kRed)));
     dot->setPosition(20, 10);  // not in the tree: drawn with its own transform only
     engine::Texture* before = rt->getTexture();
     rt->begin(Color4{0, 0, 255, 255});

@@ -29,13 +29,14 @@ constexpr Color4 kBlack{0, 0, 0, 255};
     if (d(actual.r, expected.r) <= tolerance && d(actual.g, expected.g) <= tolerance &&
         d(actual.b, expected.b) <= tolerance && d(actual.a, expected.a) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b)
-                                         << "," << int(actual.a) << ") want (" << int(expected.r) << ","
-                                         << int(expected.g) << "," << int(expected.b) << "," << int(expected.a) << ")";
+    return ::testing::AssertionFailure()
+           << "got (" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b) << "," << int(actual.a)
+           << ") want (" << int(expected.r) << "," << int(expected.g) << "," << int(expected.b) << ","
+           << int(expected.a) << ")";
 }
 
 class SoftwareRender : public testing_support::EngineWorld {
-protected:
+  protected:
     engine::Scene* scene = nullptr;
     engine::SoftwareRenderer out;
 
@@ -116,10 +117,10 @@ TEST_F(SoftwareRender, ClipRectanglesCutChildrenAndNestedClipsIntersect) {
     (void)big;
     add(solidTexture(50, 50, kGreen), 320, 480);  // after the clips: unclipped again
     out.renderScene();
-    EXPECT_TRUE(near(at(275, 150), kRed));     // inside both
-    EXPECT_TRUE(near(at(240, 150), kBlack));   // inside outer only
-    EXPECT_TRUE(near(at(320, 150), kBlack));   // inside inner only
-    EXPECT_TRUE(near(at(275, 250), kBlack));   // above inner
+    EXPECT_TRUE(near(at(275, 150), kRed));    // inside both
+    EXPECT_TRUE(near(at(240, 150), kBlack));  // inside outer only
+    EXPECT_TRUE(near(at(320, 150), kBlack));  // inside inner only
+    EXPECT_TRUE(near(at(275, 250), kBlack));  // above inner
     EXPECT_TRUE(near(at(320, 480), kGreen));
     EXPECT_TRUE(near(at(299, 101), kBlack) || near(at(299, 101), kRed));
 }
@@ -138,10 +139,20 @@ TEST_F(SoftwareRender, BlendsTintAndOpacity) {
         {"opaque over", kBlue, kRed, {255, 255, 255}, 255, engine::BlendMode::Alpha, kRed},
         {"half opacity", kBlack, kRed, {255, 255, 255}, 128, engine::BlendMode::Alpha, {128, 0, 0, 255}},
         {"tinted white", kBlack, {255, 255, 255, 255}, {255, 0, 0}, 255, engine::BlendMode::Alpha, kRed},
-        {"half-transparent texel", kBlue, {255, 0, 0, 128}, {255, 255, 255}, 255, engine::BlendMode::Alpha,
+        {"half-transparent texel",
+         kBlue,
+         {255, 0, 0, 128},
+         {255, 255, 255},
+         255,
+         engine::BlendMode::Alpha,
          {128, 0, 127, 255}},
         {"additive", kGreen, kRed, {255, 255, 255}, 255, engine::BlendMode::Additive, {255, 255, 0, 255}},
-        {"additive half", kBlack, {200, 100, 0, 255}, {255, 255, 255}, 128, engine::BlendMode::Additive,
+        {"additive half",
+         kBlack,
+         {200, 100, 0, 255},
+         {255, 255, 255},
+         128,
+         engine::BlendMode::Additive,
          {100, 50, 0, 255}},
     };
     for (const Case& c : cases) {
@@ -239,7 +250,8 @@ TEST_F(SoftwareRender, SavesAPngThatReadsBackPixelForPixel) {
 TEST_F(SoftwareRender, NeverReadsOutsideTheSourceRectangleOfAStrip) {
     // A strip of two frames; the sprite shows only the left (green) one, scaled up with bilinear filtering.
     engine::Texture* strip = splitTexture(20, 10, kGreen, kRed);
-    engine::Sprite* s = engine::Sprite::createWithSpriteFrame(engine::SpriteFrame::create(strip, engine::Rect(0, 0, 10, 10)));
+    engine::Sprite* s =
+        engine::Sprite::createWithSpriteFrame(engine::SpriteFrame::create(strip, engine::Rect(0, 0, 10, 10)));
     s->setPosition(320, 480);
     s->setScale(8);
     scene->addChild(s);

@@ -35,7 +35,7 @@ Ink inkOf(const engine::Texture* t) {
 }
 
 class Text : public testing_support::EngineWorld {
-protected:
+  protected:
     void SetUp() override {
         EngineWorld::SetUp();
         engine::setFontEngine(&engine::ttfFontEngine());
@@ -75,8 +75,10 @@ TEST_F(Text, TextIsAlignedInsideItsBox) {
         const char* where;
     };
     const Case cases[] = {
-        {TextAlign::Left, TextVAlign::Top, "left top"},         {TextAlign::Center, TextVAlign::Center, "centre"},
-        {TextAlign::Right, TextVAlign::Bottom, "right bottom"}, {TextAlign::Center, TextVAlign::Top, "centre top"},
+        {TextAlign::Left, TextVAlign::Top, "left top"},
+        {TextAlign::Center, TextVAlign::Center, "centre"},
+        {TextAlign::Right, TextVAlign::Bottom, "right bottom"},
+        {TextAlign::Center, TextVAlign::Top, "centre top"},
     };
     const engine::Size box(300, 200);
     for (const Case& c : cases) {
@@ -87,14 +89,30 @@ TEST_F(Text, TextIsAlignedInsideItsBox) {
         ASSERT_TRUE(ink.any());
         int left = ink.x0, right = 299 - ink.x1, top = ink.y0, bottom = 199 - ink.y1;
         switch (c.h) {
-            case TextAlign::Left: EXPECT_LT(left, 6); EXPECT_GT(right, 200); break;
-            case TextAlign::Center: EXPECT_NEAR(left, right, 4); break;
-            case TextAlign::Right: EXPECT_LT(right, 6); EXPECT_GT(left, 200); break;
+            case TextAlign::Left:
+                EXPECT_LT(left, 6);
+                EXPECT_GT(right, 200);
+                break;
+            case TextAlign::Center:
+                EXPECT_NEAR(left, right, 4);
+                break;
+            case TextAlign::Right:
+                EXPECT_LT(right, 6);
+                EXPECT_GT(left, 200);
+                break;
         }
         switch (c.v) {
-            case TextVAlign::Top: EXPECT_LT(top, 10); EXPECT_GT(bottom, 140); break;
-            case TextVAlign::Center: EXPECT_NEAR(top, bottom, 8); break;
-            case TextVAlign::Bottom: EXPECT_LT(bottom, 12); EXPECT_GT(top, 140); break;
+            case TextVAlign::Top:
+                EXPECT_LT(top, 10);
+                EXPECT_GT(bottom, 140);
+                break;
+            case TextVAlign::Center:
+                EXPECT_NEAR(top, bottom, 8);
+                break;
+            case TextVAlign::Bottom:
+                EXPECT_LT(bottom, 12);
+                EXPECT_GT(top, 140);
+                break;
         }
     }
 }
@@ -109,10 +127,11 @@ TEST_F(Text, ABoxWidthWrapsChineseAnywhereAndLatinBetweenWords) {
 
     TextLabel* words = TextLabel::create("alpha beta gamma", "Arial", 20);
     float alphaBeta = TextLabel::create("alpha beta", "Arial", 20)->getContentSize().width;
-    TextLabel* narrow = TextLabel::create("alpha beta gamma", "Arial", 20, engine::Size(alphaBeta + 10, 0),
-                                          TextAlign::Left);
+    TextLabel* narrow =
+        TextLabel::create("alpha beta gamma", "Arial", 20, engine::Size(alphaBeta + 10, 0), TextAlign::Left);
     // "gamma" moves to a second line whole instead of being cut.
-    EXPECT_NEAR(narrow->getContentSize().height, TextLabel::create("a\nb", "Arial", 20)->getContentSize().height, 1);
+    EXPECT_NEAR(narrow->getContentSize().height,
+                TextLabel::create("a\nb", "Arial", 20)->getContentSize().height, 1);
     EXPECT_GT(words->getContentSize().width, alphaBeta + 10);
 }
 
@@ -165,9 +184,10 @@ TEST_F(Text, WithoutAFontEngineLabelsAreEmptyWithOneWarning) {
     TextLabel::create("再见", "Arial", 24);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getContentSize(), engine::Size(0, 0));
-    EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
-                            [](const std::string& l) { return l.find("no font engine") != std::string::npos; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(logs.begin(), logs.end(),
+                      [](const std::string& l) { return l.find("no font engine") != std::string::npos; }),
+        1);
 }
 
 TEST_F(Text, AMissingFontFileIsLoggedAndTheLabelStaysEmpty) {

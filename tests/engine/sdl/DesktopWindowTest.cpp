@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "EngineWorld.h"
-#include "sdl/DesktopWindow.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
+#include "sdl/DesktopWindow.h"
 
 namespace {
 class DesktopWindowTest : public testing_support::EngineWorld {
-protected:
+  protected:
     void SetUp() override {
         EngineWorld::SetUp();
         // No display in tests: SDL's dummy video driver still gives a window with a software framebuffer.
@@ -17,7 +17,7 @@ protected:
 };
 
 class KeyProbe : public engine::Layer {
-public:
+  public:
     int backs = 0;
     static KeyProbe* create() {
         auto* k = engine::createDefault<KeyProbe>();
@@ -34,9 +34,10 @@ TEST(WindowSize, ParsesWidthByHeight) {
         bool ok;
         int w, h;
     };
-    const Case cases[] = {{"640x960", true, 640, 960}, {"1080X1920", true, 1080, 1920}, {"x960", false, 0, 0},
-                          {"640x", false, 0, 0},       {"640*960", false, 0, 0},      {"-1x5", false, 0, 0},
-                          {"0x960", false, 0, 0},      {"64 0x960", false, 0, 0},     {"999999x2", false, 0, 0}};
+    const Case cases[] = {
+        {"640x960", true, 640, 960}, {"1080X1920", true, 1080, 1920}, {"x960", false, 0, 0},
+        {"640x", false, 0, 0},       {"640*960", false, 0, 0},        {"-1x5", false, 0, 0},
+        {"0x960", false, 0, 0},      {"64 0x960", false, 0, 0},       {"999999x2", false, 0, 0}};
     for (const Case& c : cases) {
         int w = 0, h = 0;
         EXPECT_EQ(engine::parseWindowSize(c.text, w, h), c.ok) << c.text;

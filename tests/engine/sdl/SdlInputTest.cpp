@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "EngineWorld.h"
-#include "sdl/SdlInput.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
+#include "sdl/SdlInput.h"
 
 namespace {
 // Records every touch and key the game would see.
 class Recorder : public engine::Layer {
-public:
+  public:
     struct Seen {
         engine::TouchPhase phase;
         int id;
@@ -25,16 +25,22 @@ public:
         r->setKeypadEnabled(true);
         return r;
     }
-    void ccTouchesBegan(const engine::TouchSet& t, engine::TouchEvent*) override { note(engine::TouchPhase::Began, t); }
-    void ccTouchesMoved(const engine::TouchSet& t, engine::TouchEvent*) override { note(engine::TouchPhase::Moved, t); }
-    void ccTouchesEnded(const engine::TouchSet& t, engine::TouchEvent*) override { note(engine::TouchPhase::Ended, t); }
+    void ccTouchesBegan(const engine::TouchSet& t, engine::TouchEvent*) override {
+        note(engine::TouchPhase::Began, t);
+    }
+    void ccTouchesMoved(const engine::TouchSet& t, engine::TouchEvent*) override {
+        note(engine::TouchPhase::Moved, t);
+    }
+    void ccTouchesEnded(const engine::TouchSet& t, engine::TouchEvent*) override {
+        note(engine::TouchPhase::Ended, t);
+    }
     void ccTouchesCancelled(const engine::TouchSet& t, engine::TouchEvent*) override {
         note(engine::TouchPhase::Cancelled, t);
     }
     void keyBackClicked() override { keys.push_back(engine::Key::Back); }
     void keyMenuClicked() override { keys.push_back(engine::Key::Menu); }
 
-private:
+  private:
     void note(engine::TouchPhase p, const engine::TouchSet& t) {
         for (engine::Touch* touch : t) touches.push_back({p, touch->getID(), touch->getLocation()});
     }
@@ -81,7 +87,7 @@ SDL_Event windowEvent(Uint8 what, int a = 0, int b = 0) {
 }
 
 class SdlInputTest : public testing_support::EngineWorld {
-protected:
+  protected:
     engine::SdlInput input;
     Recorder* rec = nullptr;
     int backgrounds = 0, foregrounds = 0;

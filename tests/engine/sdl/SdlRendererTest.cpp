@@ -3,11 +3,11 @@
 
 #include "../render/RenderFixtures.h"
 #include "EngineWorld.h"
-#include "sdl/SdlRenderer.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 #include "engine/SoftwareRenderer.h"
 #include "engine/Sprite.h"
+#include "sdl/SdlRenderer.h"
 
 using engine::Color4;
 using render_test::splitTexture;
@@ -19,7 +19,7 @@ constexpr Color4 kRed{255, 0, 0, 255};
 
 // SDL's software renderer drawing into a plain RGBA surface of the window's size.
 class SdlRender : public testing_support::EngineWorld {
-protected:
+  protected:
     SDL_Surface* surface = nullptr;
     SDL_Renderer* sdl = nullptr;
     engine::Scene* scene = nullptr;
@@ -104,7 +104,8 @@ TEST_F(SdlRender, AgreesWithTheSoftwareRendererOnPlacementRotationFlipsAndBlendi
             Color4 c = reference.pixel(x, y);
             bool uniform = true;
             for (int dy = -2; dy <= 2 && uniform; ++dy)
-                for (int dx = -2; dx <= 2 && uniform; ++dx) uniform = distance(reference.pixel(x + dx, y + dy), c) == 0;
+                for (int dx = -2; dx <= 2 && uniform; ++dx)
+                    uniform = distance(reference.pixel(x + dx, y + dy), c) == 0;
             if (!uniform) continue;
             ++checked;
             if (distance(sdlPixel(x, y), c) > 8) ++differing;
@@ -139,7 +140,8 @@ TEST_F(SdlRender, SkewedSpritesGoThroughGeometryAndUploadsHappenOncePerTexture) 
 }
 
 TEST_F(SdlRender, ClipsAndSizeOnlyPanels) {
-    engine::Sprite* panel = engine::Sprite::createWithTexture(engine::Texture::createWithSize(100, 100, "p.png"));
+    engine::Sprite* panel =
+        engine::Sprite::createWithTexture(engine::Texture::createWithSize(100, 100, "p.png"));
     panel->setPosition(320, 480);
     scene->addChild(panel);
     engine::Sprite* red = engine::Sprite::createWithTexture(render_test::solidTexture(300, 300, kRed));
