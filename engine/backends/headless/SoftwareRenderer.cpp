@@ -72,7 +72,10 @@ SoftwareRenderer::Clip SoftwareRenderer::designToClip(const Rect& r) const {
     float px0 = originX_ + r.minX() * scale_, px1 = originX_ + r.maxX() * scale_;
     float py0 = originY_ + (designHeight_ - r.maxY()) * scale_;
     float py1 = originY_ + (designHeight_ - r.minY()) * scale_;
-    auto edge = [](float v) { return int(std::clamp(std::ceil(v - 0.5f), -1.0e6f, 1.0e6f)); };
+    auto edge = [](float v) {
+        if (!std::isfinite(v)) return v > 0 ? 1000000 : -1000000;  // NaN lands on the negative side
+        return int(std::clamp(std::ceil(v - 0.5f), -1.0e6f, 1.0e6f));
+    };
     return Clip{edge(px0), edge(py0), edge(px1), edge(py1)};
 }
 
@@ -127,7 +130,9 @@ template <class Shade>
 void SoftwareRenderer::fillQuad(const Transform& p, float w, float h, Shade&& shade) {
     if (!(w > 0) || !(h > 0) || clips_.empty()) return;
     float det = p.a * p.d - p.b * p.c;
-    if (!(std::fabs(det) > 1e-12f)) return;
+    // Degenerate or non-finite transforms (a zero scale, a NaN from a broken animation) draw nothing.
+    if (!(std::fabs(det) > 1e-12f) || !std::isfinite(det) || !std::isfinite(p.tx) || !std::isfinite(p.ty))
+        return;
     Transform inv = p.inverse();
     Rect bb = p.applyRect(Rect(0, 0, w, h));
     const Clip& c = clips_.back();

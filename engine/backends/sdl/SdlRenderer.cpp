@@ -104,7 +104,10 @@ void SdlRenderer::pushClip(const Rect& d) {
         clips_.push_back(ClipRect{0, 0, ow, oh});
     }
     // The pixels whose centres fall inside the rectangle, as in the software renderer.
-    auto edge = [](float v) { return int(std::clamp(std::ceil(v - 0.5f), -1.0e6f, 1.0e6f)); };
+    auto edge = [](float v) {
+        if (!std::isfinite(v)) return v > 0 ? 1000000 : -1000000;
+        return int(std::clamp(std::ceil(v - 0.5f), -1.0e6f, 1.0e6f));
+    };
     ClipRect r{edge(originX_ + d.minX() * scale_), edge(originY_ + (designHeight_ - d.maxY()) * scale_),
                edge(originX_ + d.maxX() * scale_), edge(originY_ + (designHeight_ - d.minY()) * scale_)};
     const ClipRect& top = clips_.back();
@@ -167,6 +170,7 @@ void SdlRenderer::drawSprite(const SpriteDraw& s) {
     SDL_BlendMode mode = s.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     Transform p = designToPixels() * s.world;
 
+    if (!std::isfinite(p.a * p.d - p.b * p.c) || !std::isfinite(p.tx) || !std::isfinite(p.ty)) return;
     if (!p.hasNoSkew()) {
         float tw = float(s.texture->getPixelsWide()), th = float(s.texture->getPixelsHigh());
         float u0 = s.source.minX() / tw, u1 = s.source.maxX() / tw;
@@ -181,10 +185,11 @@ void SdlRenderer::drawSprite(const SpriteDraw& s) {
     // Picture space (i right, j down over the quad) to pixels: the quad's top edge is node y = h.
     float qa = p.a, qb = p.b, qc = -p.c, qd = -p.d;
     float sx = std::sqrt(qa * qa + qb * qb), sy = std::sqrt(qc * qc + qd * qd);
-    if (!(sx > 0) || !(sy > 0)) return;
+    if (!(sx > 0) || !(sy > 0) || !std::isfinite(sx) || !std::isfinite(sy)) return;
     bool mirrored = qa * qd - qb * qc < 0;
     float angle = mirrored ? std::atan2(-qb, -qa) : std::atan2(qb, qa);
     Vec2 centre = p.apply(Vec2(w * 0.5f, h * 0.5f));
+    if (!std::isfinite(centre.x) || !std::isfinite(centre.y)) return;
     SDL_FRect dst{centre.x - w * sx * 0.5f, centre.y - h * sy * 0.5f, w * sx, h * sy};
     SDL_Rect src{int(std::lround(s.source.minX())), int(std::lround(s.source.minY())),
                  int(std::lround(s.source.size.width)), int(std::lround(s.source.size.height))};
@@ -215,6 +220,7 @@ void SdlRenderer::drawGeometry(SDL_Texture* tex, const Transform& p, Size size, 
 void SdlRenderer::drawRect(const Transform& world, Size size, Color4 color) {
     if (color.a == 0 || clips_.empty() || !(size.width > 0) || !(size.height > 0)) return;
     Transform p = designToPixels() * world;
+    if (!std::isfinite(p.a * p.d - p.b * p.c) || !std::isfinite(p.tx) || !std::isfinite(p.ty)) return;
     if (std::fabs(p.b) < 1e-6f && std::fabs(p.c) < 1e-6f) {
         Rect r = p.applyRect(Rect(0, 0, size.width, size.height));
         SDL_FRect fr{r.minX(), r.minY(), r.size.width, r.size.height};

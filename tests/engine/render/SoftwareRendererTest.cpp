@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "EngineWorld.h"
 #include "RenderFixtures.h"
@@ -257,4 +258,19 @@ TEST_F(SoftwareRender, NeverReadsOutsideTheSourceRectangleOfAStrip) {
     scene->addChild(s);
     out.renderScene();
     for (float x = 281; x < 360; x += 4) EXPECT_TRUE(near(at(x, 480), kGreen)) << x;
+}
+
+TEST_F(SoftwareRender, DegenerateOrBrokenTransformsDrawNothing) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    engine::Sprite* flat = add(solidTexture(40, 40, kRed), 100, 100);
+    flat->setScaleY(0);
+    add(solidTexture(40, 40, kRed), nan, 100);
+    engine::Sprite* huge = add(solidTexture(4, 4, kRed), 300, 300);
+    huge->setScale(1e30f);
+    ClipProbe* broken = ClipProbe::create(engine::Rect(nan, 0, 100, 100));
+    scene->addChild(broken);
+    add(solidTexture(40, 40, kGreen), 50, 50, broken);
+    out.renderScene();
+    EXPECT_TRUE(near(at(100, 100), kBlack));
+    EXPECT_TRUE(near(at(50, 50), kBlack));
 }
