@@ -84,8 +84,8 @@ public:
     TouchDispatcher& getTouchDispatcher();
     KeypadDispatcher& getKeypadDispatcher();
 
-    // Ends every scene and empties the scheduler, the action manager, the dispatchers and the queues:
-    // the state of a fresh process (tests and the runner's restart).
+    // Ends every scene and empties the scheduler, the action manager, the dispatchers, the notification
+    // centre and the queues: the state of a fresh process (tests and the runner's restart).
     void reset();
 
 private:

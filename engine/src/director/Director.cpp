@@ -8,6 +8,7 @@
 
 #include "engine/Action.h"
 #include "engine/Log.h"
+#include "engine/NotificationCenter.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
@@ -311,6 +312,7 @@ void Director::reset() {
     m.touches.removeAllHandlers();
     m.touches.setEnabled(true);
     m.keypad.clear();
+    NotificationCenter::get().clear();
     drainAutoreleasePool();
     animating_ = true;
     frames_ = 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Ref.h"
+
 namespace engine {
 
 void KeypadDispatcher::addHandler(KeypadHandler* handler) {
@@ -17,6 +19,8 @@ bool KeypadDispatcher::hasHandler(const KeypadHandler* handler) const {
 bool KeypadDispatcher::dispatch(Key key) {
     if (handlers_.empty()) return false;
     KeypadHandler* top = handlers_.back();
+    // A layer that removes itself from the tree in its key handler must outlive the call.
+    RefPtr<Ref> keep(dynamic_cast<Ref*>(top));
     if (key == Key::Back) top->keyBackClicked();
     else top->keyMenuClicked();
     return true;

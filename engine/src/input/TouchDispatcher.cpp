@@ -32,6 +32,12 @@ struct TouchDispatcher::Impl {
     bool needsCompaction = false;
     std::vector<bool> swallowed;
     TouchSet remaining;
+    // Touches swallowed when they began: standard handlers never saw them start, so they hear none of
+    // their later phases either, even when the claimer has gone in the meantime.
+    std::vector<int> swallowedIds;
+    bool wasSwallowed(int touchId) const {
+        return std::find(swallowedIds.begin(), swallowedIds.end(), touchId) != swallowedIds.end();
+    }
 
     // Smaller priority first; at equal priority the later registration first.
     static bool before(const std::unique_ptr<Handler>& a, const std::unique_ptr<Handler>& b) {
@@ -97,12 +103,19 @@ void TouchDispatcher::removeAllHandlers() {
     Impl& m = *impl_;
     for (auto& h : m.handlers) h->dead = true;
     for (auto& h : m.pending) h->dead = true;
+    m.swallowedIds.clear();
     m.needsCompaction = true;
     m.settle();
 }
 
 void TouchDispatcher::setPriorityById(const void* id, int priority) {
     Impl& m = *impl_;
+    // One added during this dispatch is not in the asking order yet; it is sorted when it is inserted.
+    for (auto& h : m.pending)
+        if (h->id == id && !h->dead) {
+            h->priority = priority;
+            return;
+        }
     for (auto& h : m.handlers) {
         if (h->id != id || h->dead) continue;
         auto copy = std::make_unique<Impl::Handler>(*h);
@@ -161,8 +174,18 @@ void TouchDispatcher::dispatch(TouchPhase phase, const TouchSet& touches) {
     }
 
     m.remaining.clear();
-    for (std::size_t ti = 0; ti < touches.size(); ++ti)
+    for (std::size_t ti = 0; ti < touches.size(); ++ti) {
+        int touchId = touches[ti]->getID();
+        if (phase == TouchPhase::Began) {
+            std::erase(m.swallowedIds, touchId);
+            if (m.swallowed[ti]) m.swallowedIds.push_back(touchId);
+        } else if (m.wasSwallowed(touchId)) {
+            m.swallowed[ti] = true;
+            if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
+                std::erase(m.swallowedIds, touchId);
+        }
         if (!m.swallowed[ti]) m.remaining.push_back(touches[ti]);
+    }
     if (!m.remaining.empty()) {
         for (std::size_t i = 0; i < n; ++i) {
             Impl::Handler* h = m.handlers[i].get();

@@ -14,8 +14,12 @@ bool Layer::init() {
 }
 
 Layer::~Layer() {
-    unregisterTouch();
-    if (keypadRegistered_) Director::get().getKeypadDispatcher().removeHandler(this);
+    // Unconditionally: a subclass may have registered itself with the dispatchers directly, and a
+    // dispatcher must never keep a dead handler.
+    TouchDispatcher& d = Director::get().getTouchDispatcher();
+    d.removeHandler(static_cast<TargetedTouchHandler*>(this));
+    d.removeHandler(static_cast<StandardTouchHandler*>(this));
+    Director::get().getKeypadDispatcher().removeHandler(this);
 }
 
 void Layer::registerWithTouchDispatcher() {

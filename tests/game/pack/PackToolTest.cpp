@@ -28,7 +28,10 @@ std::string quoted(const std::string& s) {
 
 ToolRun runPack(const std::vector<std::string>& args) {
     std::string command = quoted(AFTERBELL_PACK_PROGRAM);
-    for (const auto& a : args) command += " " + quoted(a);
+    for (const auto& a : args) {
+        command += ' ';
+        command += quoted(a);
+    }
     command += " 2>&1";
     ToolRun run;
     FILE* pipe = popen(command.c_str(), "r");

@@ -1,0 +1,3 @@
+#pragma once
+// Heap allocations made so far by this test program (the global operator new is replaced to count them).
+long allocationCount();
