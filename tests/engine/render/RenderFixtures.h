@@ -1,7 +1,8 @@
 #pragma once
-// Small pictures and nodes for render tests: solid and split-colour textures and a clipping probe.
+// Small pictures and nodes for render tests: solid and split-colour textures and clipping views.
 #include <string>
 
+#include "engine/ClipView.h"
 #include "engine/Geometry.h"
 #include "engine/Node.h"
 #include "engine/Renderer.h"
@@ -50,22 +51,11 @@ inline engine::Texture* stackedTexture(int w, int h, engine::Color4 top, engine:
     return engine::Texture::createWithImage(std::move(img), "stacked.png");
 }
 
-// Clips its children to its content rectangle, as a clipping view does.
-class ClipProbe : public engine::Node {
-  public:
-    static ClipProbe* create(engine::Rect r) {
-        auto* c = engine::createDefault<ClipProbe>();
-        c->setPosition(r.origin);
-        c->setContentSize(r.size);
-        return c;
-    }
-    void visit(engine::Renderer& renderer, const engine::Transform& parent, uint8_t opacity) override {
-        engine::Transform world = parent * nodeToParentTransform();
-        renderer.pushClip(
-            world.applyRect(engine::Rect(0, 0, getContentSize().width, getContentSize().height)));
-        Node::visit(renderer, parent, opacity);
-        renderer.popClip();
-    }
-};
+// A clipping view over a design rectangle.
+inline engine::ClipView* clipView(engine::Rect r) {
+    engine::ClipView* v = engine::ClipView::create(r.size);
+    v->setPosition(r.origin);
+    return v;
+}
 
 }  // namespace render_test

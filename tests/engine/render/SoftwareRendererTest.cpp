@@ -15,7 +15,6 @@
 #include "render/PngInterim.h"
 
 using engine::Color4;
-using render_test::ClipProbe;
 using render_test::solidTexture;
 using render_test::splitTexture;
 
@@ -110,9 +109,11 @@ TEST_F(SoftwareRender, FlipsMirrorThePictureInsideTheSameBox) {
 }
 
 TEST_F(SoftwareRender, ClipRectanglesCutChildrenAndNestedClipsIntersect) {
-    ClipProbe* outer = ClipProbe::create(engine::Rect(100, 100, 200, 200));  // x 100..300, y 100..300
+    engine::ClipView* outer =
+        render_test::clipView(engine::Rect(100, 100, 200, 200));  // x 100..300, y 100..300
     scene->addChild(outer);
-    ClipProbe* inner = ClipProbe::create(engine::Rect(150, 0, 200, 100));  // in outer: x 250..450, y 100..200
+    engine::ClipView* inner =
+        render_test::clipView(engine::Rect(150, 0, 200, 100));  // in outer: x 250..450, y 100..200
     outer->addChild(inner);
     engine::Sprite* big = add(solidTexture(600, 600, kRed), 150, 150, inner);  // inner's space
     (void)big;
@@ -267,7 +268,7 @@ TEST_F(SoftwareRender, DegenerateOrBrokenTransformsDrawNothing) {
     add(solidTexture(40, 40, kRed), nan, 100);
     engine::Sprite* huge = add(solidTexture(4, 4, kRed), 300, 300);
     huge->setScale(1e30f);
-    ClipProbe* broken = ClipProbe::create(engine::Rect(nan, 0, 100, 100));
+    engine::ClipView* broken = render_test::clipView(engine::Rect(nan, 0, 100, 100));
     scene->addChild(broken);
     add(solidTexture(40, 40, kGreen), 50, 50, broken);
     out.renderScene();

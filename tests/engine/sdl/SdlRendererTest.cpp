@@ -146,7 +146,7 @@ TEST_F(SdlRender, ClipsAndSizeOnlyPanels) {
     scene->addChild(panel);
     engine::Sprite* red = engine::Sprite::createWithTexture(render_test::solidTexture(300, 300, kRed));
     red->setPosition(150, 150);
-    render_test::ClipProbe* clip = render_test::ClipProbe::create(engine::Rect(50, 50, 100, 100));
+    engine::ClipView* clip = render_test::clipView(engine::Rect(50, 50, 100, 100));
     clip->addChild(red);
     scene->addChild(clip);
 
