@@ -317,3 +317,57 @@ TEST_F(Particles, DamagedFilesAndPicturesAreLoggedNotFatal) {
     }
     EXPECT_TRUE(decodeEmbeddedPicture(good, "good.plist").isValid());
 }
+
+#ifdef AFTERBELL_ASSETS
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+// Every particle file of the placeholder set reads, finds its picture and runs within its pool; the bursts
+// end on their own.
+TEST_F(Particles, EveryGeneratedParticleFileRuns) {
+    namespace fs = std::filesystem;
+    fs::path folder = fs::path(AFTERBELL_ASSETS) / "Particle";
+    ASSERT_TRUE(fs::is_directory(folder)) << folder;
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() != ".plist") continue;
+        ++files;
+        std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        auto file = engine::particles_detail::readEmitterFile(text.str(), name);
+        ASSERT_TRUE(file.valid);
+        EXPECT_GT(file.config.maxParticles, 0);
+        engine::RefPtr<engine::Texture> texture;
+        if (!file.embeddedPicture.empty()) {
+            engine::Image img = engine::particles_detail::decodeEmbeddedPicture(file.embeddedPicture, name);
+            ASSERT_TRUE(img.isValid());
+            texture = engine::Texture::createWithImage(std::move(img), file.config.textureName);
+        } else {
+            EXPECT_TRUE(fs::exists(folder / file.config.textureName)) << file.config.textureName;
+            texture = engine::Texture::createWithSize(32, 32, file.config.textureName);
+        }
+        ParticleSystem* ps = ParticleSystem::createWithConfig(file.config, texture.get());
+        ps->setAutoRemoveOnFinish(true);
+        ps->setPosition(320, 480);
+        engine::RefPtr<ParticleSystem> keep(ps);
+        scene->addChild(ps);
+        std::size_t most = 0;
+        for (int f = 0; f < 150; ++f) {
+            step();
+            most = std::max(most, ps->getParticleCount());
+            ASSERT_LE(ps->getParticleCount(), ps->getTotalParticles());
+        }
+        EXPECT_GT(most, 0u);
+        if (file.config.duration >= 0) {
+            EXPECT_EQ(ps->getParent(), nullptr);  // a burst has removed itself
+        } else {
+            ps->removeFromParent();
+        }
+    }
+    EXPECT_GE(files, 10);
+}
+#endif
