@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "engine/Director.h"
+#include "engine/ImageCodec.h"
 #include "engine/Log.h"
-#include "render/PngInterim.h"
 
 namespace engine {
 namespace {
@@ -295,7 +295,7 @@ Image SoftwareRenderer::toImage() const {
 }
 
 bool SoftwareRenderer::savePng(const std::string& path) const {
-    std::vector<uint8_t> bytes = render_detail::encodePng(toImage());
+    std::vector<uint8_t> bytes = encodePng(toImage());
     if (bytes.empty()) {
         log("SoftwareRenderer: nothing to save to %s (empty surface)", path.c_str());
         return false;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/ImageCodec.h"
 #include "engine/Log.h"
-#include "render/PngInterim.h"
 
 namespace engine::particles_detail {
 namespace {
@@ -86,7 +86,7 @@ Image decodeEmbeddedPicture(const std::string& base64Text, const std::string& na
         log("Particles %s: %s", name.c_str(), error.c_str());
         return Image{};
     }
-    return render_detail::decodePng(png.data(), png.size(), name);
+    return decodeImage(png.data(), png.size(), name);
 }
 
 }  // namespace engine::particles_detail

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/Texture.h"
-#include "render/PngInterim.h"
+#include "engine/ImageCodec.h"
 
 namespace particle_test {
 
@@ -56,7 +56,7 @@ inline std::string embeddedPicture(int w, int h, engine::Color4 c) {
     img.width = w;
     img.height = h;
     for (int i = 0; i < w * h; ++i) img.rgba.insert(img.rgba.end(), {c.r, c.g, c.b, c.a});
-    return base64(gzip(engine::render_detail::encodePng(img)));
+    return base64(gzip(engine::encodePng(img)));
 }
 
 struct EmitterText {

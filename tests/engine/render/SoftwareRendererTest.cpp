@@ -7,12 +7,12 @@
 
 #include "EngineWorld.h"
 #include "RenderFixtures.h"
+#include "engine/ImageCodec.h"
 #include "engine/Layer.h"
 #include "engine/RecordingRenderer.h"
 #include "engine/Scene.h"
 #include "engine/SoftwareRenderer.h"
 #include "engine/Sprite.h"
-#include "render/PngInterim.h"
 
 using engine::Color4;
 using render_test::solidTexture;
@@ -230,7 +230,7 @@ TEST_F(SoftwareRender, SavesAPngThatReadsBackPixelForPixel) {
     ASSERT_TRUE(out.savePng(path));
     std::ifstream f(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    engine::Image img = engine::render_detail::decodePng(bytes.data(), bytes.size(), path);
+    engine::Image img = engine::decodeImage(bytes.data(), bytes.size(), path);
     ASSERT_TRUE(img.isValid());
     ASSERT_EQ(img.width, 640);
     ASSERT_EQ(img.height, 960);
