@@ -100,6 +100,7 @@ void BM_Render150SpritesDirectSdl(benchmark::State& state) {
     }
     struct Item {
         SDL_Texture* tex;
+        int textureIndex;
         SDL_FRect dst;
         double angle;
         Uint8 alpha;
@@ -122,14 +123,20 @@ void BM_Render150SpritesDirectSdl(benchmark::State& state) {
     for (const Placement& p : placements()) {
         SDL_Point size = sizes[std::size_t(p.pictureIndex)];
         float w = float(size.x) * p.scale, h = float(size.y) * p.scale;
-        items.push_back(Item{textures[std::size_t(p.pictureIndex)],
+        items.push_back(Item{textures[std::size_t(p.pictureIndex)], p.pictureIndex,
                              SDL_FRect{p.x - w / 2, 960 - p.y - h / 2, w, h}, double(p.rotation), p.opacity});
     }
+    // Like the backend, the alpha is set only when it changes (SDL's software renderer re-plans its blits on
+    // every change).
+    std::vector<int> alphaSet(textures.size(), 255);
     for (auto _ : state) {
         SDL_SetRenderDrawColor(target.renderer, 0, 0, 0, 255);
         SDL_RenderClear(target.renderer);
         for (const Item& it : items) {
-            SDL_SetTextureAlphaMod(it.tex, it.alpha);
+            if (alphaSet[std::size_t(it.textureIndex)] != it.alpha) {
+                SDL_SetTextureAlphaMod(it.tex, it.alpha);
+                alphaSet[std::size_t(it.textureIndex)] = it.alpha;
+            }
             SDL_RenderCopyExF(target.renderer, it.tex, nullptr, &it.dst, it.angle, nullptr, SDL_FLIP_NONE);
         }
     }
