@@ -200,7 +200,7 @@ TEST_F(RunnerTest, DumpListsTheStateInDrawingOrderAndEscapesStoredTexts) {
         "dump\n";
     ASSERT_EQ(run(script, game), 0) << out.str();
     ASSERT_EQ(lines().size(), 2u);
-    const std::string& first = lines()[0];
+    const std::string first = lines()[0];
     EXPECT_NE(first.find(R"("scene":1,"screen":"Probe","transition":null,"global":{"Answer":5,"Name":"probe"},"countdown":null)"),
               std::string::npos)
         << first;
@@ -247,7 +247,7 @@ TEST_F(RunnerTest, RestartLaunchesAgainOnTheSameDataFolder) {
     ASSERT_EQ(run("store kept 3\nframes 5\nrestart\nframes 1\ndump\n", game), 0) << out.str();
     EXPECT_EQ(game.launches, 2);
     EXPECT_EQ(game.shutdowns, 1);
-    const std::string& dump = lines().back();
+    const std::string dump = lines().back();
     EXPECT_NE(dump.find(R"("store":{"kept":3})"), std::string::npos) << dump;
     EXPECT_NE(dump.find(R"("frame":1,)"), std::string::npos) << dump;
     // The new process is seeded again: it draws what the first one drew.
