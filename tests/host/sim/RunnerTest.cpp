@@ -246,7 +246,7 @@ TEST_F(RunnerTest, RestartLaunchesAgainOnTheSameDataFolder) {
     FakeGame game;
     ASSERT_EQ(run("store kept 3\nframes 5\nrestart\nframes 1\ndump\n", game), 0) << out.str();
     EXPECT_EQ(game.launches, 2);
-    EXPECT_EQ(game.shutdowns, 1);
+    EXPECT_EQ(game.shutdowns, 2);  // the restart, and the end of the script
     const std::string dump = lines().back();
     EXPECT_NE(dump.find(R"("store":{"kept":3})"), std::string::npos) << dump;
     EXPECT_NE(dump.find(R"("frame":1,)"), std::string::npos) << dump;
