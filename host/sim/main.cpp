@@ -10,6 +10,12 @@
 #include "Json.h"
 #include "Options.h"
 #include "Runner.h"
+#include "engine/FontEngine.h"
+
+#if __has_include("sdl/TtfFontEngine.h")
+#include "sdl/TtfFontEngine.h"
+#define AFTERBELL_SIM_FONTS 1
+#endif
 
 #ifndef AFTERBELL_PLACEHOLDER_ASSETS
 #define AFTERBELL_PLACEHOLDER_ASSETS "assets"
@@ -64,6 +70,10 @@ int main(int argc, char** argv) {
         cmd.runner.dataFolder = temporary;
     }
 
+#ifdef AFTERBELL_SIM_FONTS
+    // Real glyphs, so labels have their sizes and screenshots show the texts.
+    engine::setFontEngine(&engine::ttfFontEngine());
+#endif
     int status = 0;
     {
         sim::GameBinding game;
@@ -72,6 +82,7 @@ int main(int argc, char** argv) {
         else status = runner.runScript(cmd.scriptFile.empty() ? std::cin : file);
         runner.finish();
     }
+    engine::setFontEngine(nullptr);
     if (!temporary.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(temporary, ec);
