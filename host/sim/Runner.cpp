@@ -217,7 +217,9 @@ void Runner::printDump() {
     {
         engine::RecordingRenderer rec;
         d.drawScene(rec);
-        for (const std::string& n : rec.spriteNames()) j.value(n);
+        // Text labels draw as sprites without a picture; only pictures are listed.
+        for (const std::string& n : rec.spriteNames())
+            if (!n.empty()) j.value(n);
     }
     j.endArray();
 

@@ -1,6 +1,7 @@
 // afterbell-sim: the game headless, driven by a script. See ARCHITECTURE.md for the commands.
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -43,6 +44,9 @@ std::string makeTemporaryFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Local times in log lines (the trusted clock logs the boot moment) must not depend on the machine.
+    setenv("TZ", "UTC", 1);
+    tzset();
     sim::CommandLine cmd;
     cmd.runner.assetRoot = AFTERBELL_PLACEHOLDER_ASSETS;
     std::string error;
