@@ -49,9 +49,10 @@ bool GameBinding::launch(std::optional<int> startScene, std::string& error) {
 }
 
 void GameBinding::shutdown() {
-    // What a new process would find: the in-memory game values at their initial values and a trusted
-    // clock that has written nothing yet. The countdown's timer goes with the director's reset, and the
-    // next launch starts a new one.
+    // What a new process would find: the in-memory game values at their initial values, no heart
+    // countdown (releasing the one instance ends it; the next launch starts the only one) and a trusted
+    // clock that has written nothing yet.
+    if (GlobalSchedule* countdown = GlobalSchedule::m_pSchedule) countdown->release();
     Global::toIns()->init();
     TimeData::getInstance()->reset();
     app_.reset();
