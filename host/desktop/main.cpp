@@ -3,8 +3,8 @@
 // phone's host does: with the pause call that stores the trusted exit time and the heart countdown.
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -33,7 +33,9 @@
 namespace {
 
 // What the phone's host calls into the library when it pauses or closes.
-void hostPauseCall() { TimeData::getInstance()->setGameExitTime(); }
+void hostPauseCall() {
+    TimeData::getInstance()->setGameExitTime();
+}
 
 }  // namespace
 
@@ -54,8 +56,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    engine::SettingsStore::setDataFolder(options.dataFolder.empty() ? engine::SettingsStore::defaultDataFolder()
-                                                                    : options.dataFolder);
+    engine::SettingsStore::setDataFolder(
+        options.dataFolder.empty() ? engine::SettingsStore::defaultDataFolder() : options.dataFolder);
     engine::FileUtils::get().setAssetRoot(options.assetRoot);
     engine::seedRandom(uint64_t(std::random_device{}()));
     engine::setFontEngine(&engine::ttfFontEngine());

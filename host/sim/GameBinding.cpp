@@ -33,7 +33,9 @@ GameBinding::GameBinding() {
     HostBridge::install(std::move(host));
 }
 
-GameBinding::~GameBinding() { HostBridge::install(nullptr); }
+GameBinding::~GameBinding() {
+    HostBridge::install(nullptr);
+}
 
 bool GameBinding::launch(std::optional<int> startScene, std::string& error) {
     app_ = std::make_unique<AppDelegate>();
@@ -72,11 +74,17 @@ void GameBinding::hostPause() {
     hostThread.join();
 }
 
-void GameBinding::timePasses(int64_t seconds) { host_->advance(double(seconds)); }
+void GameBinding::timePasses(int64_t seconds) {
+    host_->advance(double(seconds));
+}
 
-void GameBinding::moveWall(double seconds) { host_->moveWall(seconds); }
+void GameBinding::moveWall(double seconds) {
+    host_->moveWall(seconds);
+}
 
-void GameBinding::reboot() { host_->reboot(); }
+void GameBinding::reboot() {
+    host_->reboot();
+}
 
 HostState GameBinding::host() {
     HostState s;

@@ -13,7 +13,7 @@ class ScriptedHost;
 namespace sim {
 
 class GameBinding : public SimGame {
-public:
+  public:
     // Installs the scripted host for the whole run: the device outlives the game's restarts.
     GameBinding();
     ~GameBinding() override;
@@ -32,7 +32,7 @@ public:
     std::optional<int> countdown() override;
     SceneInfo describe(engine::Scene* scene) override;
 
-private:
+  private:
     std::unique_ptr<AppDelegate> app_;
     ScriptedHost* host_ = nullptr;  // owned by the installed host bridge
 };

@@ -32,11 +32,15 @@ constexpr uint64_t kFramesPerSecond = 60;
 
 void writeSceneInfo(JsonWriter& j, const SceneInfo& info) {
     j.key("scene");
-    if (info.number) j.value(*info.number);
-    else j.null();
+    if (info.number)
+        j.value(*info.number);
+    else
+        j.null();
     j.key("screen");
-    if (info.screen.empty()) j.null();
-    else j.value(info.screen);
+    if (info.screen.empty())
+        j.null();
+    else
+        j.value(info.screen);
 }
 
 }  // namespace
@@ -45,8 +49,10 @@ Runner::Runner(SimGame& game, RunnerOptions options, std::ostream& out)
     : game_(game), options_(std::move(options)), out_(out), mainThread_(std::this_thread::get_id()) {
     logSink_ = engine::addLogSink([this](const std::string& line) {
         std::lock_guard<std::mutex> lock(logMutex_);
-        if (std::this_thread::get_id() == mainThread_) mainLog_.push_back(line);
-        else otherLog_.push_back(line);
+        if (std::this_thread::get_id() == mainThread_)
+            mainLog_.push_back(line);
+        else
+            otherLog_.push_back(line);
     });
 }
 
@@ -105,7 +111,9 @@ void Runner::endProcess() {
     engine::drainAutoreleasePool();
 }
 
-void Runner::finish() { endProcess(); }
+void Runner::finish() {
+    endProcess();
+}
 
 void Runner::settleWorkers() {
     engine::TextureCache::get().waitForWorkers();
@@ -164,7 +172,8 @@ void Runner::printDump() {
     j.beginObject();
 
     engine::Scene* running = d.getRunningScene();
-    auto* transition = running && running->isTransition() ? static_cast<engine::TransitionScene*>(running) : nullptr;
+    auto* transition =
+        running && running->isTransition() ? static_cast<engine::TransitionScene*>(running) : nullptr;
     if (transition || !running) {
         writeSceneInfo(j, SceneInfo{});
     } else {
@@ -173,7 +182,8 @@ void Runner::printDump() {
     j.key("transition");
     if (transition) {
         j.beginObject().key("out").beginObject();
-        writeSceneInfo(j, transition->getOutScene() ? game_.describe(transition->getOutScene()) : SceneInfo{});
+        writeSceneInfo(j,
+                       transition->getOutScene() ? game_.describe(transition->getOutScene()) : SceneInfo{});
         j.endObject().key("in").beginObject();
         writeSceneInfo(j, transition->getInScene() ? game_.describe(transition->getInScene()) : SceneInfo{});
         j.endObject().endObject();
@@ -186,16 +196,24 @@ void Runner::printDump() {
     j.endObject();
 
     j.key("countdown");
-    if (auto left = game_.countdown()) j.value(*left);
-    else j.null();
+    if (auto left = game_.countdown())
+        j.value(*left);
+    else
+        j.null();
 
     j.key("store").beginObject();
     for (const engine::SettingEntry& e : engine::SettingsStore::get().allValues()) {
         j.key(e.key);
         switch (e.type) {
-            case engine::SettingType::Integer: j.value(e.integer); break;
-            case engine::SettingType::Bool: j.value(e.boolean); break;
-            case engine::SettingType::Text: j.value(e.text); break;
+            case engine::SettingType::Integer:
+                j.value(e.integer);
+                break;
+            case engine::SettingType::Bool:
+                j.value(e.boolean);
+                break;
+            case engine::SettingType::Text:
+                j.value(e.text);
+                break;
         }
     }
     j.endObject();
@@ -229,7 +247,12 @@ void Runner::printDump() {
 
     HostState host = game_.host();
     j.key("host").beginObject();
-    j.key("wall").value(host.wall).key("uptime").value(host.uptime).key("finishTheGame").value(host.finishRequests);
+    j.key("wall")
+        .value(host.wall)
+        .key("uptime")
+        .value(host.uptime)
+        .key("finishTheGame")
+        .value(host.finishRequests);
     j.endObject();
 
     j.key("frame").value(uint64_t(d.getFrameCount()));
@@ -280,10 +303,15 @@ bool Runner::execute(const Command& c, std::string& error) {
     engine::Director& d = engine::Director::get();
     using K = Command::Kind;
     switch (c.kind) {
-        case K::None: return true;
+        case K::None:
+            return true;
         case K::Wait:
-        case K::Frames: runFrames(c.frames); return true;
-        case K::Tap: tapAt(engine::Vec2(c.x, c.y)); return true;
+        case K::Frames:
+            runFrames(c.frames);
+            return true;
+        case K::Tap:
+            tapAt(engine::Vec2(c.x, c.y));
+            return true;
         case K::Touch:
             // Queued: delivered by the next frame, so several fingers can move within one frame.
             d.queueTouch(c.phase, c.id, designToWindow(engine::Vec2(c.x, c.y)));
@@ -302,8 +330,12 @@ bool Runner::execute(const Command& c, std::string& error) {
             d.queueKey(c.kind == K::KeyBack ? engine::Key::Back : engine::Key::Menu);
             runFrames(1);
             return true;
-        case K::Background: game_.enterBackground(); return true;
-        case K::Foreground: game_.enterForeground(); return true;
+        case K::Background:
+            game_.enterBackground();
+            return true;
+        case K::Foreground:
+            game_.enterForeground();
+            return true;
         case K::HostPause: {
             settleWorkers();
             game_.hostPause();
@@ -313,7 +345,9 @@ bool Runner::execute(const Command& c, std::string& error) {
             otherLog_.clear();
             return true;
         }
-        case K::Wall: game_.moveWall(c.seconds); return true;
+        case K::Wall:
+            game_.moveWall(c.seconds);
+            return true;
         case K::Boot: {
             // Whole seconds pass on the device; the game does not run meanwhile.
             int64_t s = int64_t(c.seconds);
@@ -324,7 +358,9 @@ bool Runner::execute(const Command& c, std::string& error) {
             game_.timePasses(s);
             return true;
         }
-        case K::Reboot: game_.reboot(); return true;
+        case K::Reboot:
+            game_.reboot();
+            return true;
         case K::Restart:
             // A new process with the same command line, on the same data folder and the same device.
             endProcess();
@@ -332,9 +368,15 @@ bool Runner::execute(const Command& c, std::string& error) {
         case K::Store: {
             engine::SettingsStore& store = engine::SettingsStore::get();
             switch (c.store.type) {
-                case StoreValue::Type::Integer: store.setIntegerForKey(c.name, c.store.integer); break;
-                case StoreValue::Type::Bool: store.setBoolForKey(c.name, c.store.boolean); break;
-                case StoreValue::Type::Text: store.setStringForKey(c.name, c.store.text); break;
+                case StoreValue::Type::Integer:
+                    store.setIntegerForKey(c.name, c.store.integer);
+                    break;
+                case StoreValue::Type::Bool:
+                    store.setBoolForKey(c.name, c.store.boolean);
+                    break;
+                case StoreValue::Type::Text:
+                    store.setStringForKey(c.name, c.store.text);
+                    break;
             }
             if (!store.flush()) {
                 error = "store: the settings store could not write " + c.name;
@@ -342,9 +384,13 @@ bool Runner::execute(const Command& c, std::string& error) {
             }
             return true;
         }
-        case K::Set: return game_.setProperty(c.name, c.text, error);
-        case K::Screenshot: return screenshot(c.name, error);
-        case K::Dump: printDump(); return true;
+        case K::Set:
+            return game_.setProperty(c.name, c.text, error);
+        case K::Screenshot:
+            return screenshot(c.name, error);
+        case K::Dump:
+            printDump();
+            return true;
     }
     return true;
 }

@@ -26,7 +26,7 @@ struct RunnerOptions {
 };
 
 class Runner {
-public:
+  public:
     Runner(SimGame& game, RunnerOptions options, std::ostream& out);
     ~Runner();
     Runner(const Runner&) = delete;
@@ -45,7 +45,7 @@ public:
     // For tests: the design point a window pixel maps to, and back.
     engine::Vec2 designToWindow(engine::Vec2 design) const;
 
-private:
+  private:
     bool execute(const Command& c, std::string& error);
     bool launch(std::string& error);
     void launchProcess();

@@ -63,10 +63,18 @@ bool splitWords(std::string_view line, std::vector<std::string>& words, std::vec
                 if (q == '\\' && i < line.size()) {
                     char e = line[i++];
                     switch (e) {
-                        case 'n': word += '\n'; break;
-                        case 't': word += '\t'; break;
-                        case '"': word += '"'; break;
-                        case '\\': word += '\\'; break;
+                        case 'n':
+                            word += '\n';
+                            break;
+                        case 't':
+                            word += '\t';
+                            break;
+                        case '"':
+                            word += '"';
+                            break;
+                        case '\\':
+                            word += '\\';
+                            break;
                         default:
                             error = std::string("unknown escape \\") + e + " in a quoted text";
                             return false;
@@ -132,17 +140,22 @@ ParseResult parseLine(std::string_view line) {
         c.frames = uint64_t(std::llround(c.seconds * 60));
     } else if (op == "frames") {
         if (!expectArgs(1, "frames COUNT")) return fail(error);
-        if (!parseU64(w[1], c.frames) || c.frames > kMaxFrames) return fail("frames: bad count '" + w[1] + "'");
+        if (!parseU64(w[1], c.frames) || c.frames > kMaxFrames)
+            return fail("frames: bad count '" + w[1] + "'");
         c.kind = Command::Kind::Frames;
     } else if (op == "tap") {
         if (!expectArgs(2, "tap X Y") || !point(w[1], w[2])) return fail(error);
         c.kind = Command::Kind::Tap;
     } else if (op == "touch") {
         if (!expectArgs(4, "touch down|move|up ID X Y")) return fail(error);
-        if (w[1] == "down") c.phase = engine::TouchPhase::Began;
-        else if (w[1] == "move") c.phase = engine::TouchPhase::Moved;
-        else if (w[1] == "up") c.phase = engine::TouchPhase::Ended;
-        else return fail("touch: expected down, move or up, not '" + w[1] + "'");
+        if (w[1] == "down")
+            c.phase = engine::TouchPhase::Began;
+        else if (w[1] == "move")
+            c.phase = engine::TouchPhase::Moved;
+        else if (w[1] == "up")
+            c.phase = engine::TouchPhase::Ended;
+        else
+            return fail("touch: expected down, move or up, not '" + w[1] + "'");
         if (!parseInt(w[2], c.id) || c.id < 0) return fail("touch: bad finger id '" + w[2] + "'");
         if (!point(w[3], w[4])) return fail(error);
         c.kind = Command::Kind::Touch;
@@ -152,9 +165,12 @@ ParseResult parseLine(std::string_view line) {
         c.name = w[1];
     } else if (op == "key") {
         if (!expectArgs(1, "key back|menu")) return fail(error);
-        if (w[1] == "back") c.kind = Command::Kind::KeyBack;
-        else if (w[1] == "menu") c.kind = Command::Kind::KeyMenu;
-        else return fail("key: expected back or menu, not '" + w[1] + "'");
+        if (w[1] == "back")
+            c.kind = Command::Kind::KeyBack;
+        else if (w[1] == "menu")
+            c.kind = Command::Kind::KeyMenu;
+        else
+            return fail("key: expected back or menu, not '" + w[1] + "'");
     } else if (op == "background" || op == "foreground" || op == "host-pause" || op == "reboot" ||
                op == "restart" || op == "dump") {
         if (!expectArgs(0, "no arguments")) return fail(error);
@@ -184,7 +200,8 @@ ParseResult parseLine(std::string_view line) {
         } else if (parseInt(w[2], c.store.integer)) {
             c.store.type = StoreValue::Type::Integer;
         } else {
-            return fail("store: expected an integer, true, false or a text in double quotes, not '" + w[2] + "'");
+            return fail("store: expected an integer, true, false or a text in double quotes, not '" + w[2] +
+                        "'");
         }
     } else if (op == "set") {
         // The value goes to the property table as written: quoted texts keep their quotes.

@@ -21,18 +21,18 @@ struct StoreValue {
 struct Command {
     enum class Kind {
         None,
-        Wait,        // frames = seconds at 60 a second
-        Frames,      // frames
-        Tap,         // x, y
-        Touch,       // phase, id, x, y
-        TapSprite,   // name
+        Wait,       // frames = seconds at 60 a second
+        Frames,     // frames
+        Tap,        // x, y
+        Touch,      // phase, id, x, y
+        TapSprite,  // name
         KeyBack,
         KeyMenu,
         Background,
         Foreground,
         HostPause,
-        Wall,        // seconds (may be negative)
-        Boot,        // seconds
+        Wall,  // seconds (may be negative)
+        Boot,  // seconds
         Reboot,
         Restart,
         Store,       // name (key), store

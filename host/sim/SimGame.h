@@ -25,7 +25,7 @@ struct HostState {
 };
 
 class SimGame {
-public:
+  public:
     virtual ~SimGame() = default;
 
     // A fresh process starts: the launch sequence, then (when startScene is set) that scene replaces the

@@ -82,8 +82,10 @@ int main(int argc, char** argv) {
     {
         sim::GameBinding game;
         sim::Runner runner(game, cmd.runner, std::cout);
-        if (!runner.start()) status = 1;
-        else status = runner.runScript(cmd.scriptFile.empty() ? std::cin : file);
+        if (!runner.start())
+            status = 1;
+        else
+            status = runner.runScript(cmd.scriptFile.empty() ? std::cin : file);
         runner.finish();
     }
     engine::setFontEngine(nullptr);

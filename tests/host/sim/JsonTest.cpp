@@ -16,11 +16,13 @@ TEST(JsonText, TextsAreEscapedAndInvalidBytesReplaced) {
         {std::string("nul\0byte", 8), R"("nul\u0000byte")"},
         {"\x1f\x7f", R"("\u001f\u007f")"},
         {"首次访问游戏。", "\"首次访问游戏。\""},
-        {"\xF0\x9F\x8E\x88", "\"\xF0\x9F\x8E\x88\""},    // four-byte sequence kept
-        {"a\xff" "b", R"("a\ufffdb")"},                // not UTF-8 at all
-        {"\xe9\xa6", R"("\ufffd\ufffd")"},              // cut-off sequence
-        {"\xc0\xaf", R"("\ufffd\ufffd")"},              // overlong slash
-        {"\xed\xa0\x80", R"("\ufffd\ufffd\ufffd")"},    // a surrogate
+        {"\xF0\x9F\x8E\x88", "\"\xF0\x9F\x8E\x88\""},  // four-byte sequence kept
+        {"a\xff"
+         "b",
+         R"("a\ufffdb")"},                                      // not UTF-8 at all
+        {"\xe9\xa6", R"("\ufffd\ufffd")"},                      // cut-off sequence
+        {"\xc0\xaf", R"("\ufffd\ufffd")"},                      // overlong slash
+        {"\xed\xa0\x80", R"("\ufffd\ufffd\ufffd")"},            // a surrogate
         {"\xf4\x90\x80\x80", R"("\ufffd\ufffd\ufffd\ufffd")"},  // past U+10FFFF
     };
     for (const Case& c : cases) EXPECT_EQ(sim::jsonQuote(c.in), c.out) << c.out;

@@ -8,8 +8,8 @@ namespace {
 TEST(RunnerCommandLine, OptionsFillTheRunnerSettings) {
     sim::CommandLine cmd;
     std::string error;
-    ASSERT_TRUE(sim::parseCommandLine({"--script", "s.sim", "--window", "1080x1920", "--data", "/tmp/d", "--assets",
-                                       "/a", "--seed", "42", "--scene", "100"},
+    ASSERT_TRUE(sim::parseCommandLine({"--script", "s.sim", "--window", "1080x1920", "--data", "/tmp/d",
+                                       "--assets", "/a", "--seed", "42", "--scene", "100"},
                                       cmd, error))
         << error;
     EXPECT_EQ(cmd.scriptFile, "s.sim");
@@ -39,7 +39,8 @@ TEST(RunnerCommandLine, BadOptionsAreRefused) {
     for (const auto& args : cases) {
         sim::CommandLine cmd;
         std::string error;
-        EXPECT_FALSE(sim::parseCommandLine(args, cmd, error)) << args[0] << (args.size() > 1 ? " " + args[1] : "");
+        EXPECT_FALSE(sim::parseCommandLine(args, cmd, error))
+            << args[0] << (args.size() > 1 ? " " + args[1] : "");
         EXPECT_FALSE(error.empty());
     }
 }

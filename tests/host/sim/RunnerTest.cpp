@@ -21,7 +21,7 @@ namespace {
 using engine::Vec2;
 
 class ProbeLayer : public engine::Layer {
-public:
+  public:
     static ProbeLayer* create() { return engine::createDefault<ProbeLayer>(); }
     bool init() override {
         if (!Layer::init()) return false;
@@ -50,7 +50,7 @@ engine::Sprite* picture(const char* name, float x, float y, int w = 100, int h =
 // A screen numbered by its scene's tag: two overlapping "button.png" pictures (the later one on top), a
 // hidden "secret.png" and a random draw at launch.
 class FakeGame : public sim::SimGame {
-public:
+  public:
     bool launch(std::optional<int> startScene, std::string& error) override {
         ++launches;
         engine::log("launch %d draws %u", launches, engine::random32() % 1000);
@@ -101,7 +101,9 @@ public:
         return true;
     }
     std::optional<int> countdown() override { return std::nullopt; }
-    sim::SceneInfo describe(engine::Scene* scene) override { return sim::SceneInfo{scene->getTag(), "Probe"}; }
+    sim::SceneInfo describe(engine::Scene* scene) override {
+        return sim::SceneInfo{scene->getTag(), "Probe"};
+    }
 
     int launches = 0, shutdowns = 0, answer = 42;
     int64_t wall = 1000, uptime = 100;
@@ -110,12 +112,13 @@ public:
 };
 
 class RunnerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::setLogEcho(false);
-        folder = std::filesystem::temp_directory_path() /
-                 ("afterbell-runner-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder =
+            std::filesystem::temp_directory_path() /
+            ("afterbell-runner-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         options.dataFolder = folder.string();
@@ -167,8 +170,10 @@ TEST_F(RunnerTest, TapsLandOnTheDesignPointThroughTheViewport) {
     ASSERT_EQ(runner.runScript(in), 0) << out.str();
     std::string dump = lines().back();
     // Both events of the finger 0 tap arrive in one frame; the two moves of finger 3 in the next.
-    EXPECT_NE(dump.find(R"("down 0 at 320.00 480.00","up 0","down 3 at 60.50 900.00","move 3 at 61.00 899.00","up 3")"),
-              std::string::npos)
+    EXPECT_NE(
+        dump.find(
+            R"("down 0 at 320.00 480.00","up 0","down 3 at 60.50 900.00","move 3 at 61.00 899.00","up 3")"),
+        std::string::npos)
         << dump;
     Vec2 px = runner.designToWindow(Vec2(0, 960));
     EXPECT_FLOAT_EQ(px.x, -100.0f);
@@ -184,8 +189,9 @@ TEST_F(RunnerTest, TapSpriteTapsTheTopMostVisiblePicture) {
     FakeGame hidden;
     EXPECT_EQ(run("frames 1\ntap-sprite secret.png\ndump\n", hidden), 1);
     ASSERT_EQ(lines().size(), 1u);
-    EXPECT_EQ(lines()[0],
-              R"({"error":"tap-sprite: no visible sprite shows secret.png","line":2,"command":"tap-sprite secret.png"})");
+    EXPECT_EQ(
+        lines()[0],
+        R"({"error":"tap-sprite: no visible sprite shows secret.png","line":2,"command":"tap-sprite secret.png"})");
 }
 
 TEST_F(RunnerTest, DumpListsTheStateInDrawingOrderAndEscapesStoredTexts) {
@@ -201,10 +207,13 @@ TEST_F(RunnerTest, DumpListsTheStateInDrawingOrderAndEscapesStoredTexts) {
     ASSERT_EQ(run(script, game), 0) << out.str();
     ASSERT_EQ(lines().size(), 2u);
     const std::string first = lines()[0];
-    EXPECT_NE(first.find(R"("scene":1,"screen":"Probe","transition":null,"global":{"Answer":5,"Name":"probe"},"countdown":null)"),
-              std::string::npos)
+    EXPECT_NE(
+        first.find(
+            R"("scene":1,"screen":"Probe","transition":null,"global":{"Answer":5,"Name":"probe"},"countdown":null)"),
+        std::string::npos)
         << first;
-    EXPECT_NE(first.find(R"("store":{"alpha":7,"beta":false,"zeta":"say \"hi\"\n"})"), std::string::npos) << first;
+    EXPECT_NE(first.find(R"("store":{"alpha":7,"beta":false,"zeta":"say \"hi\"\n"})"), std::string::npos)
+        << first;
     // The hidden picture is not listed; the others in drawing order (z -1, 0, 1).
     EXPECT_NE(first.find(R"("sprites":["back.png","button.png","button.png"])"), std::string::npos) << first;
     EXPECT_NE(first.find(R"("frame":2,"time":0.03333333333333333})"), std::string::npos) << first;
@@ -235,9 +244,13 @@ TEST_F(RunnerTest, TheDeviceClockMovesWithWaitsAlsoInTheBackground) {
     FakeGame game;
     // 1.5 s of frames, 2.5 s in the background (no frames run), then the clock is moved and the device
     // boots again.
-    ASSERT_EQ(run("wait 1.5\nbackground\nwait 2.5\nforeground\nframes 1\ndump\nboot 10\nwall -400\nreboot\ndump\n", game), 0)
+    ASSERT_EQ(
+        run("wait 1.5\nbackground\nwait 2.5\nforeground\nframes 1\ndump\nboot 10\nwall -400\nreboot\ndump\n",
+            game),
+        0)
         << out.str();
-    EXPECT_NE(lines()[0].find(R"("host":{"wall":1004,"uptime":104,"finishTheGame":0},"frame":91,)"), std::string::npos)
+    EXPECT_NE(lines()[0].find(R"("host":{"wall":1004,"uptime":104,"finishTheGame":0},"frame":91,)"),
+              std::string::npos)
         << lines()[0];
     EXPECT_NE(lines()[1].find(R"("host":{"wall":614,"uptime":5,)"), std::string::npos) << lines()[1];
 }
