@@ -1,0 +1,6 @@
+#include "Global.h"
+#include "HostBridge.h"
+
+void Global::ExitGame() {
+    HostBridge::get().finishTheGame();
+}
