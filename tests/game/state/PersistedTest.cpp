@@ -26,37 +26,40 @@ TEST_F(GameStateTest, CoinsAndHeartsAreCommittedTheMomentTheyChange) {
 
 struct Teach {
     const char* key;
-    bool (Global::*due)();
-    void (Global::*save)();
+    bool (*due)(Global&);
+    void (*save)(Global&);
     bool offInTimeMode;
 };
 
+// Plain functions, not member pointers: calls through member pointers in this loop crashed the g++ 12
+// sanitizer build (a register clobbered between two calls), which plain functions do not.
+#define TEACH(Key, Name, Off)                                                                             \
+    {                                                                                                     \
+        Key, [](Global& g) { return g.teachFor##Name(); }, [](Global& g) { g.saveTeachFor##Name(); }, Off \
+    }
+
 const Teach kTeaches[] = {
-    {"HC_teach", &Global::teachForLiFa, &Global::saveTeachForLiFa, true},
-    {"fans_teach", &Global::teachForFanShu, &Global::saveTeachForFanShu, true},
-    {"TFZ_teach", &Global::teachForTiaoFangZi, &Global::saveTeachForTiaoFangZi, true},
-    {"ZGZ_teach", &Global::teachForZhaiGuoZi, &Global::saveTeachForZhaiGuoZi, true},
-    {"chg_teach", &Global::teachForCHG, &Global::saveTeachForCHG, false},
-    {"dm_teach", &Global::teachForDM, &Global::saveTeachForDM, true},
-    {"csz_teach", &Global::teachForCSZ, &Global::saveTeachForCSZ, true},
-    {"cpp_teach", &Global::teachForCPP, &Global::saveTeachForCPP, true},
-    {"cpp2_teach", &Global::teachForCPP2, &Global::saveTeachForCPP2, true},
-    {"fish_teach", &Global::teachForFish, &Global::saveTeachForFish, true},
+    TEACH("HC_teach", LiFa, true),        TEACH("fans_teach", FanShu, true),
+    TEACH("TFZ_teach", TiaoFangZi, true), TEACH("ZGZ_teach", ZhaiGuoZi, true),
+    TEACH("chg_teach", CHG, false),       TEACH("dm_teach", DM, true),
+    TEACH("csz_teach", CSZ, true),        TEACH("cpp_teach", CPP, true),
+    TEACH("cpp2_teach", CPP2, true),      TEACH("fish_teach", Fish, true),
 };
+#undef TEACH
 
 TEST_F(GameStateTest, EachTutorialIsOfferedOnTheFirstTwoShowingsOnly) {
     for (const Teach& t : kTeaches) {
         SCOPED_TRACE(t.key);
         // Asking again without a showing does not use one up.
-        EXPECT_TRUE((g->*t.due)());
-        EXPECT_TRUE((g->*t.due)());
-        (g->*t.save)();
+        EXPECT_TRUE(t.due(*g));
+        EXPECT_TRUE(t.due(*g));
+        t.save(*g);
         EXPECT_EQ(committedValue(t.key), "1");
-        EXPECT_TRUE((g->*t.due)());
-        (g->*t.save)();
-        EXPECT_FALSE((g->*t.due)());
-        (g->*t.save)();
-        EXPECT_FALSE((g->*t.due)());
+        EXPECT_TRUE(t.due(*g));
+        t.save(*g);
+        EXPECT_FALSE(t.due(*g));
+        t.save(*g);
+        EXPECT_FALSE(t.due(*g));
         EXPECT_EQ(committedValue(t.key), "3");
     }
     // The counts of one tutorial never touch another's: each key went to 3 on its own.
@@ -65,9 +68,9 @@ TEST_F(GameStateTest, EachTutorialIsOfferedOnTheFirstTwoShowingsOnly) {
 
 TEST_F(GameStateTest, TimeModeHidesEveryTutorialButTheLevelSelects) {
     g->setSGMode(true);
-    for (const Teach& t : kTeaches) EXPECT_EQ((g->*t.due)(), !t.offInTimeMode) << t.key;
+    for (const Teach& t : kTeaches) EXPECT_EQ(t.due(*g), !t.offInTimeMode) << t.key;
     g->setSGMode(false);
-    for (const Teach& t : kTeaches) EXPECT_TRUE((g->*t.due)()) << t.key;
+    for (const Teach& t : kTeaches) EXPECT_TRUE(t.due(*g)) << t.key;
 }
 
 TEST_F(GameStateTest, ATutorialCountAtTheTopOfTheRangeStaysShown) {
