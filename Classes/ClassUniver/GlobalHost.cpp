@@ -1,6 +1,6 @@
 #include "Global.h"
-#include "HostBridge.h"
+#include "Ios_android.h"
 
 void Global::ExitGame() {
-    HostBridge::get().finishTheGame();
+    Ios_android::toIns()->ExitGameForAndroid();
 }
