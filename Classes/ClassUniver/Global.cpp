@@ -54,7 +54,8 @@ Global* Global::toIns() {
 }
 
 bool Global::init() {
-#define GLOBAL_INIT_PROPERTY(Type, Name, Initial) m_##Name = Initial;
+// A fresh value moved in: assigning a literal to a text trips a false g++ 12 -Wrestrict at -O3.
+#define GLOBAL_INIT_PROPERTY(Type, Name, Initial) m_##Name = Type(Initial);
     GLOBAL_PROPERTIES(GLOBAL_INIT_PROPERTY)
 #undef GLOBAL_INIT_PROPERTY
     chain_.assign(3, kDianMing);

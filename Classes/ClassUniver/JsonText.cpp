@@ -187,7 +187,13 @@ std::string number(float value) {
 }
 
 std::string point(engine::Vec2 p) {
-    return "[" + number(p.x) + ", " + number(p.y) + "]";
+    // Appended piece by piece: a literal before a temporary text trips a false g++ 12 -Wrestrict at -O3.
+    std::string out = "[";
+    out += number(p.x);
+    out += ", ";
+    out += number(p.y);
+    out += ']';
+    return out;
 }
 
 bool parseInt(std::string_view text, int& value) {

@@ -6,8 +6,11 @@
 
 namespace {
 
+// A leading "0" below 10, so every part has at least two digits.
 std::string twoDigits(int v) {
-    return v < 10 ? "0" + Lang::formatInt(v) : Lang::formatInt(v);
+    std::string text = v < 10 ? "0" : "";
+    text += Lang::formatInt(v);
+    return text;
 }
 
 }  // namespace
