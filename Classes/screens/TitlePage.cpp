@@ -73,9 +73,11 @@ constexpr float kPanelOut = 0.5f;
 constexpr float kPanelSoundIn = 0.1f;
 constexpr float kPanelSoundOut = 0.3f;
 constexpr float kPanelCaptionX = 0.5f, kPanelCaptionY = 0.8f;
-constexpr float kPanelTextY = 0.45f;
-constexpr float kPanelTextWidth = 0.8f, kPanelTextHeight = 0.4f;
+// The text fills the panel below its caption.
+constexpr float kPanelTextY = 0.42f;
+constexpr float kPanelTextWidth = 0.84f, kPanelTextHeight = 0.56f;
 constexpr float kPanelTextSize = 30;
+constexpr Color3 kPanelTextColor{90, 50, 20};
 constexpr float kPanelCloseX = 0.93f, kPanelCloseY = 0.9f;
 const char* const kInfoText =
     "时光模式里藏着同学们长大以后最珍贵的一张合影!\n闯关模式的每一关都拿到三朵小红花,即可免费开启时光模式。";
@@ -290,6 +292,7 @@ void TitlePage::addInfoPanel() {
                           Size(kPanelTextWidth * size.width, kPanelTextHeight * size.height), TextAlign::Center,
                           TextVAlign::Center);
     if (text) {
+        text->setColor(kPanelTextColor);
         text->setPosition(0.5f * size.width, kPanelTextY * size.height);
         panel->addChild(text);
     }

@@ -36,7 +36,7 @@ TEST_F(TitleDialogs, TheMusicToggleStopsAndRestartsTheTitleMusic) {
     wait(0.6);
     sounds();
 
-    tapNode(page->musicToggle());
+    tapAlong(page->musicToggle());
     EXPECT_EQ(page->musicToggle()->getSelectedIndex(), 1u);
     EXPECT_FALSE(Global::toIns()->getMusicOn());
     EXPECT_FALSE(engine::Audio::get().isMusicPlaying());
@@ -52,7 +52,7 @@ TEST_F(TitleDialogs, TheMusicToggleStopsAndRestartsTheTitleMusic) {
     auto between = sounds();
     for (auto& r : between) EXPECT_EQ(r.op.find("Music"), std::string::npos) << r.op << " " << r.file;
 
-    tapNode(page->musicToggle());
+    tapAlong(page->musicToggle());
     EXPECT_EQ(page->musicToggle()->getSelectedIndex(), 0u);
     EXPECT_TRUE(Global::toIns()->getMusicOn());
     EXPECT_EQ(count(sounds(), "playMusicLoop", "MusicBack2.mp3"), 1);
@@ -71,7 +71,7 @@ TEST_F(TitleDialogs, WithMusicOffBeforeEnteringTheToggleShowsOffAndNoMusicStarts
 
 TEST_F(TitleDialogs, TheAboutPageGrowsOverTheDimmingAndATapAnywhereClosesIt) {
     openFannedOut();
-    tapNode(page->aboutButton());
+    tapAlong(page->aboutButton());
     engine::Node* about = aboutPage();
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->getZOrder(), 100);
@@ -87,7 +87,7 @@ TEST_F(TitleDialogs, TheAboutPageGrowsOverTheDimmingAndATapAnywhereClosesIt) {
     wait(0.6);
     EXPECT_FLOAT_EQ(about->getScale(), 1.0f);
     // A tap on a (disabled) button closes the page as well as one on empty space.
-    tapNode(page->musicToggle());
+    tapAlong(page->musicToggle());
     EXPECT_EQ(aboutPage(), nullptr);
     EXPECT_FALSE(page->dimmingLayer()->isVisible());
     EXPECT_EQ(enabledButtons(), 5);

@@ -68,17 +68,16 @@ TEST_F(TitleOpening, ASecondQuickTapOnTheMenuButtonIsIgnored) {
     wait(0.1);
     tapNode(page->menuButton());
     EXPECT_TRUE(page->isFanOpen()) << "the second tap folded the buttons back";
+    wait(0.5);  // the fold-out has ended: mode buttons gone, corner buttons fanned out
     auto heard = sounds();
     EXPECT_EQ(count(heard, "playEffect", "btnEff.mp3"), 1);
-
-    wait(0.5);  // the fold-out has ended: mode buttons gone, corner buttons fanned out
+    EXPECT_EQ(count(heard, "playEffect", "propLayIn.mp3"), 1);
     EXPECT_EQ(enabledButtons(), 5);
     EXPECT_FLOAT_EQ(page->timeModeButton()->getPositionX(), kTimeX + 320);
     EXPECT_FLOAT_EQ(page->challengeButton()->getPositionX(), kChallengeX - 320);
     EXPECT_FLOAT_EQ(page->musicToggle()->getPositionX(), -120 + 84);
     EXPECT_FLOAT_EQ(page->musicToggle()->getPositionY(), -84 + 84);
     EXPECT_FLOAT_EQ(page->aboutButton()->getRotation(), -17);
-    EXPECT_EQ(count(sounds(), "playEffect", "propLayIn.mp3"), 1);
 
     // Folded out, the menu button folds everything in again.
     tapNode(page->menuButton());

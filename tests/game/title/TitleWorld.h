@@ -102,6 +102,12 @@ protected:
         engine::Vec2 p = centreOf(n);
         tap(p.x, p.y);
     }
+    // A tap far along a fanned corner button, clear of the menu button drawn over its base.
+    void tapAlong(const engine::Node* n, float fraction = 0.85f) {
+        engine::Size s = n->getContentSize();
+        engine::Vec2 p = n->convertToWorldSpace(engine::Vec2(s.width * fraction, s.height * 0.5f));
+        tap(p.x, p.y);
+    }
     // A spot with no button on it (the sky under the title).
     void tapEmpty() { tap(320, 600); }
 
