@@ -78,6 +78,8 @@ public:
     void removeAction(Action* action);
     void removeActionByTag(int tag, Node* target);
     void removeAllActionsFromTarget(Node* target);
+    // Stops every action of every target. Safe from inside a running action.
+    void removeAllActions();
     Action* getActionByTag(int tag, const Node* target) const;
     std::size_t numberOfRunningActionsInTarget(const Node* target) const;
     void pauseTarget(Node* target);
@@ -85,6 +87,7 @@ public:
     // Steps every action of every unpaused target, in the order targets first received an action.
     void update(float dt);
     std::size_t totalActions() const;
+    // Drops everything at once (director reset); from inside a running action it acts as removeAllActions.
     void clear();
 
 private:

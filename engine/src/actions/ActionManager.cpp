@@ -33,10 +33,14 @@ struct ActionManager::Impl {
         Node* target = nullptr;  // retained while the element exists
         bool paused = false;
         std::vector<Action*> actions;  // retained; null slots are compacted after a pass
+        // Actions from this index on were added during the current pass; they first step in the next one.
+        std::size_t addedInPassFrom = kNone;
     };
+    static constexpr std::size_t kNone = std::size_t(-1);
     std::unordered_map<const Node*, Element*> byTarget;
     std::vector<Element*> order;
     std::vector<Ref*> graveyard;  // released after the pass, so a stepping action is never destroyed mid-step
+    std::vector<Element*> addedInPass;
     bool inPass = false;
     bool needsCompaction = false;
 
@@ -90,6 +94,10 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         return;
     }
     action->retain();
+    if (m.inPass && e->addedInPassFrom == Impl::kNone) {
+        e->addedInPassFrom = e->actions.size();
+        m.addedInPass.push_back(e);
+    }
     e->actions.push_back(action);
     action->startWithTarget(target);
 }
@@ -127,6 +135,17 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     m.compact();
 }
 
+void ActionManager::removeAllActions() {
+    Impl& m = *impl_;
+    // Elements are only compacted after a pass, so the order list stays stable while actions stop.
+    for (std::size_t i = 0; i < m.order.size(); ++i) {
+        Impl::Element* e = m.order[i];
+        for (std::size_t j = 0; j < e->actions.size(); ++j)
+            if (e->actions[j]) m.removeAt(e, j);
+    }
+    m.compact();
+}
+
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     Impl::Element* e = impl_->find(target);
     if (!e || tag == kNoTag) return nullptr;
@@ -153,7 +172,7 @@ void ActionManager::update(float dt) {
     m.inPass = true;
     for (std::size_t i = 0, n = m.order.size(); i < n; ++i) {
         Impl::Element* e = m.order[i];
-        for (std::size_t j = 0, na = e->actions.size(); j < na; ++j) {
+        for (std::size_t j = 0, na = std::min(e->actions.size(), e->addedInPassFrom); j < na; ++j) {
             if (e->paused) break;
             Action* a = e->actions[j];
             if (!a) continue;
@@ -163,6 +182,8 @@ void ActionManager::update(float dt) {
         }
     }
     m.inPass = false;
+    for (Impl::Element* e : m.addedInPass) e->addedInPassFrom = Impl::kNone;
+    m.addedInPass.clear();
     for (Ref* r : m.graveyard) r->release();
     m.graveyard.clear();
     m.needsCompaction = true;
@@ -177,6 +198,11 @@ std::size_t ActionManager::totalActions() const {
 
 void ActionManager::clear() {
     Impl& m = *impl_;
+    // Mid-pass the stepping action and its element must survive until the pass ends.
+    if (m.inPass) {
+        removeAllActions();
+        return;
+    }
     // Releasing a target may destroy it; take everything out first so destructors see an empty manager.
     auto order = std::move(m.order);
     m.order.clear();
