@@ -15,7 +15,10 @@ public:
     // Wall-clock seconds since 1970 (the runner moves it under script control).
     virtual int64_t wallClockSec();
 
-    // The installed host; a default that logs and answers 0 until a program installs its own.
+    // The installed host; a default that logs and answers 0 until a program installs its own. Safe from
+    // any thread.
     static HostBridge& get();
+    // Replaces (and destroys) the installed host; null goes back to the default. Install before another
+    // thread can call in: a host in use on another thread must not be destroyed under it.
     static void install(std::unique_ptr<HostBridge> host);
 };
