@@ -3,6 +3,7 @@
 // random source, captured log lines, and helpers to step frames and inject input in design units.
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/Random.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
+#include "engine/TextureCache.h"
 
 namespace testing_support {
 
@@ -23,9 +25,15 @@ protected:
         d.setDesignResolution(engine::Size(640, 960), engine::ResolutionPolicy::ShowAll);
         engine::seedRandom(1);
         engine::setLogEcho(false);
-        sink_ = engine::addLogSink([this](const std::string& line) { logs.push_back(line); });
+        // Worker threads (picture decoding) log too.
+        sink_ = engine::addLogSink([this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(logMutex_);
+            logs.push_back(line);
+        });
     }
     void TearDown() override {
+        // Decodes still in flight would post completions into the next test's world.
+        engine::TextureCache::get().waitForWorkers();
         engine::Director::get().reset();
         engine::removeLogSink(sink_);
         engine::setLogEcho(true);
@@ -56,6 +64,7 @@ protected:
         step();
     }
     bool logged(const std::string& needle) const {
+        std::lock_guard<std::mutex> lock(logMutex_);
         for (auto& l : logs)
             if (l.find(needle) != std::string::npos) return true;
         return false;
@@ -65,6 +74,7 @@ protected:
 
 private:
     int sink_ = 0;
+    mutable std::mutex logMutex_;
 };
 
 }  // namespace testing_support

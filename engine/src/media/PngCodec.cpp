@@ -1,0 +1,129 @@
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/ImageCodec.h"
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+// Larger pictures than any renderer can hold are refused before their pixels are allocated, so a
+// damaged header cannot ask for gigabytes.
+constexpr png_uint_32 kMaxSide = 16384;
+constexpr std::size_t kMaxPixels = std::size_t(8192) * 8192;
+
+struct PngRead {
+    const uint8_t* data;
+    std::size_t size;
+    std::size_t pos;
+    char message[200];
+    Image* out;
+    std::vector<png_bytep>* rows;
+};
+
+void onError(png_structp png, png_const_charp msg) {
+    auto* r = static_cast<PngRead*>(png_get_error_ptr(png));
+    std::snprintf(r->message, sizeof r->message, "%s", msg);
+    png_longjmp(png, 1);
+}
+
+void onWarning(png_structp, png_const_charp) {}  // a bad ancillary chunk does not spoil the picture
+
+void onRead(png_structp png, png_bytep out, png_size_t n) {
+    auto* r = static_cast<PngRead*>(png_get_io_ptr(png));
+    if (n > r->size - r->pos) png_error(png, "the file is truncated");
+    std::memcpy(out, r->data + r->pos, n);
+    r->pos += n;
+}
+
+// libpng reports errors by jumping back to the setjmp below, so this function keeps only trivially
+// destructible locals; the pixels live in the caller's objects.
+bool readPng(PngRead& r) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, onError, onWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        std::snprintf(r.message, sizeof r.message, "out of memory");
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &r, onRead);
+    png_set_user_limits(png, kMaxSide, kMaxSide);
+    png_read_info(png, info);
+
+    // Pixels as stored, widened to 8-bit RGBA; no gamma or colour-profile conversion, so a picture
+    // shows the values its artist saved.
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+
+    png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    if (std::size_t(w) * h > kMaxPixels || png_get_rowbytes(png, info) != std::size_t(w) * 4) {
+        std::snprintf(r.message, sizeof r.message, "size %ux%u is not supported", unsigned(w), unsigned(h));
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    r.out->width = int(w);
+    r.out->height = int(h);
+    r.out->rgba.resize(std::size_t(w) * h * 4);
+    r.rows->resize(h);
+    for (png_uint_32 y = 0; y < h; ++y) (*r.rows)[y] = r.out->rgba.data() + std::size_t(y) * w * 4;
+    png_read_image(png, r.rows->data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+}  // namespace
+
+Image decodeImage(const uint8_t* data, std::size_t size, const std::string& name) {
+    if (!data || size == 0) {
+        log("Decode picture(%s) failed: no data", name.c_str());
+        return {};
+    }
+    if (size < 8 || png_sig_cmp(data, 0, 8) != 0) {
+        log("Decode picture(%s) failed: not a PNG file", name.c_str());
+        return {};
+    }
+    Image image;
+    std::vector<png_bytep> rows;
+    PngRead r{data, size, 0, "", &image, &rows};
+    if (!readPng(r)) {
+        log("Decode picture(%s) failed: %s", name.c_str(), r.message);
+        return {};
+    }
+    return image;
+}
+
+std::vector<uint8_t> encodePng(const Image& image) {
+    if (!image.isValid()) return {};
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = png_uint_32(image.width);
+    png.height = png_uint_32(image.height);
+    png.format = PNG_FORMAT_RGBA;
+    // The first pass measures, the second writes.
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.rgba.data(), 0, nullptr)) {
+        log("Encode picture failed: %s", png.message);
+        return {};
+    }
+    std::vector<uint8_t> out(size);
+    if (!png_image_write_to_memory(&png, out.data(), &size, 0, image.rgba.data(), 0, nullptr)) {
+        log("Encode picture failed: %s", png.message);
+        return {};
+    }
+    out.resize(size);
+    return out;
+}
+
+}  // namespace engine
