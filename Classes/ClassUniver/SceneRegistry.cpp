@@ -6,9 +6,10 @@
 
 namespace {
 
-// Every routable screen, one line each: {number, name, builder of a new scene holding the screen}.
-// The logo and the loading screen are not routable and stay out. Screens not written yet are absent, and
-// routing to their numbers keeps the loading screen up.
+// Every routable screen, one line each: {number, layer class name, builder of a new scene holding the
+// screen}, e.g. `{Global::kTitlePage, "TitlePage", &TitlePage::scene},` with the screen's header included
+// above. The logo and the loading screen are not routable and stay out. Screens not written yet are
+// absent, and routing to their numbers keeps the loading screen up.
 std::vector<SceneEntry> builtInScreens() {
     return {};
 }

@@ -9,6 +9,7 @@ class Scene;
 
 struct SceneEntry {
     int number;
+    // The class name of the screen's layer ("TitlePage"); the runner names running scenes by it.
     const char* name;
     engine::Scene* (*create)();
 };
