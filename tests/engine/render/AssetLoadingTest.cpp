@@ -116,7 +116,7 @@ TEST_F(FromFiles, AMissingOrBrokenParticleFileGivesAQuietSystemThatRemovesItself
     write("broken.plist", "<plist><dict><key>maxParticles</key>");
     for (const char* name : {"missing.plist", "broken.plist"}) {
         SCOPED_TRACE(name);
-        logs.clear();
+        clearLogs();
         ParticleSystem* ps = ParticleSystem::create(name);
         ASSERT_NE(ps, nullptr);
         engine::RefPtr<ParticleSystem> keep(ps);

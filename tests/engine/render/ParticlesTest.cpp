@@ -311,7 +311,7 @@ TEST_F(Particles, DamagedFilesAndPicturesAreLoggedNotFatal) {
                                         engine::particles_detail::kMaxEmbeddedBytes + 1024, 0)))},
     };
     for (const Case& c : cases) {
-        logs.clear();
+        clearLogs();
         EXPECT_FALSE(decodeEmbeddedPicture(c.data, "bad.plist").isValid()) << c.what;
         EXPECT_TRUE(logged("bad.plist")) << c.what;
     }

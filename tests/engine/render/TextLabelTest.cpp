@@ -184,10 +184,10 @@ TEST_F(Text, WithoutAFontEngineLabelsAreEmptyWithOneWarning) {
     TextLabel::create("再见", "Arial", 24);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getContentSize(), engine::Size(0, 0));
-    EXPECT_EQ(
-        std::count_if(logs.begin(), logs.end(),
-                      [](const std::string& l) { return l.find("no font engine") != std::string::npos; }),
-        1);
+    const auto lines = logs();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("no font engine") != std::string::npos; }),
+              1);
 }
 
 TEST_F(Text, AMissingFontFileIsLoggedAndTheLabelStaysEmpty) {

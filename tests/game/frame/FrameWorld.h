@@ -137,16 +137,10 @@ class FrameWorld : public testing_support::EngineWorld {
     bool cached(const std::string& name) {
         return engine::TextureCache::get().textureForName(name) != nullptr;
     }
-    // Log lines are read with no decode running, since workers log too.
     int countLogged(const std::string& needle) const {
-        engine::TextureCache::get().waitForWorkers();
         int n = 0;
-        for (const std::string& line : logs) n += line.find(needle) != std::string::npos;
+        for (const std::string& line : logs()) n += line.find(needle) != std::string::npos;
         return n;
-    }
-    void clearLogs() {
-        settlePictures();
-        logs.clear();
     }
 
     fs::path dataFolder_, assetFolder_;

@@ -42,12 +42,12 @@ TEST_F(SceneRegistryTest, UnknownNumbersBuildNothingAndSayWhy) {
     for (int number : {0, 98, 109, -1}) {
         SCOPED_TRACE(number);
         EXPECT_EQ(SceneRegistry::find(number), nullptr);
-        logs.clear();
+        clearLogs();
         EXPECT_EQ(SceneRegistry::create(number), nullptr);
         EXPECT_TRUE(logged("no screen for scene " + std::to_string(number)));
     }
     ScopedSceneEntry broken({104, "Broken", &brokenScene});
-    logs.clear();
+    clearLogs();
     EXPECT_EQ(SceneRegistry::create(104), nullptr);
     EXPECT_TRUE(logged("Broken"));
 }
