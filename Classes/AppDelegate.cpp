@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 
+#include "ClassUniver/DataEncryptHelper.h"
 #include "ClassUniver/Global.h"
 #include "ClassUniver/GlobalSchedule.h"
 #include "ClassUniver/LogoScene.h"
@@ -17,6 +18,8 @@ constexpr float kCountdownDelay = 1.0f;
 bool AppDelegate::applicationDidFinishLaunching() {
     // The host program has given the director its window before launching.
     engine::Director& director = engine::Director::get();
+    // Every asset read from here on unpacks packed files in memory.
+    installPackedFileFilter();
     Global::toIns()->initGame();
     director.setDisplayStats(false);
     director.setAnimationInterval(kFrameInterval);
