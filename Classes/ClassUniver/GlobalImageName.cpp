@@ -1,3 +1,5 @@
 #include "Global.h"
 
-std::string Global::rimageName(const std::string& key) { return "TP_" + key + ".png"; }
+std::string Global::rimageName(const std::string& key) {
+    return "TP_" + key + ".png";
+}

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "Global.h"
 #include "engine/Log.h"
+#include "screens/TitlePage.h"
 
 namespace {
 
@@ -11,7 +13,9 @@ namespace {
 // above. The logo and the loading screen are not routable and stay out. Screens not written yet are
 // absent, and routing to their numbers keeps the loading screen up.
 std::vector<SceneEntry> builtInScreens() {
-    return {};
+    return {
+        {Global::kTitlePage, "TitlePage", &TitlePage::scene},
+    };
 }
 
 std::vector<SceneEntry>& table() {

@@ -35,12 +35,12 @@ constexpr uint8_t kDimmingOpacity = 150;
 constexpr float kPressedScale = 1.1f;
 
 // Building.
-constexpr float kChildrenHeight = 0.4f;    // of the screen height, above its bottom
-constexpr float kTitleBelowTop = 0.7f;     // of the title's height
+constexpr float kChildrenHeight = 0.4f;      // of the screen height, above its bottom
+constexpr float kTitleBelowTop = 0.7f;       // of the title's height
 constexpr float kModeButtonsHeight = 0.15f;  // of the screen height
-constexpr float kModeButtonsApart = 0.6f;  // of a button's width, from the centre
+constexpr float kModeButtonsApart = 0.6f;    // of a button's width, from the centre
 constexpr float kCornerRotation = -42;
-constexpr float kCornerLeft = 0.5f;   // of the button's width, left of the visible area
+constexpr float kCornerLeft = 0.5f;    // of the button's width, left of the visible area
 constexpr float kCornerBelow = 1.05f;  // of its height, below the visible area
 constexpr float kLockFrameDelay = 0.13f;
 const std::vector<const char*> kLockCycle = {"TP_lock2.png", "TP_lock1.png", "TP_lock2.png", "TP_lock3.png",
@@ -145,9 +145,13 @@ Scene* TitlePage::scene() {
     return s;
 }
 
-TitlePage* TitlePage::create() { return createDefault<TitlePage>(); }
+TitlePage* TitlePage::create() {
+    return createDefault<TitlePage>();
+}
 
-TitlePage::~TitlePage() { engine::log("释放标题页"); }
+TitlePage::~TitlePage() {
+    engine::log("释放标题页");
+}
 
 bool TitlePage::init() {
     if (!Layer::init()) return false;
@@ -287,10 +291,9 @@ void TitlePage::addInfoPanel() {
     caption->setPosition(kPanelCaptionX * size.width, kPanelCaptionY * size.height);
     panel->addChild(caption);
 
-    TextLabel* text =
-        TextLabel::create(kInfoText, "Thonburi", kPanelTextSize,
-                          Size(kPanelTextWidth * size.width, kPanelTextHeight * size.height), TextAlign::Center,
-                          TextVAlign::Center);
+    TextLabel* text = TextLabel::create(kInfoText, "Thonburi", kPanelTextSize,
+                                        Size(kPanelTextWidth * size.width, kPanelTextHeight * size.height),
+                                        TextAlign::Center, TextVAlign::Center);
     if (text) {
         text->setColor(kPanelTextColor);
         text->setPosition(0.5f * size.width, kPanelTextY * size.height);
@@ -317,13 +320,15 @@ void TitlePage::zicaidanshouhui() {
     btnAbout_->setPosition(btnAbout_->getPosition() + Vec2(aboutShift, aboutShift));
     btnAbout_->setRotation(kAboutOpenRotation);
 
-    scheduleOnce("firstFold", [this](float) { btnMenuCall(nullptr); }, kFirstFoldDelay);
+    scheduleOnce(
+        "firstFold", [this](float) { btnMenuCall(nullptr); }, kFirstFoldDelay);
 
     if (Global::totalHongHuaNum() && !Global::getUnlockShiGuang()) {
         unlockPending_ = true;
         // Stored before it is shown, so leaving during the animation keeps time mode open.
         Global::saveUnlockShiGuang();
-        scheduleOnce("unlockSG", [this](float) { unlockSGAni(); }, kUnlockDelay);
+        scheduleOnce(
+            "unlockSG", [this](float) { unlockSGAni(); }, kUnlockDelay);
     }
 }
 
@@ -340,10 +345,9 @@ void TitlePage::btnMenuCall(Ref*) {
         fanOpen_ = true;
         btnShiGuang_->runAction(MoveBy::create(kModeSlide, Vec2(half, 0)));
         btnChuangGuan_->runAction(MoveBy::create(kModeSlide, Vec2(-half, 0)));
-        btnMusic_->runAction(Sequence::create(MoveBy::create(kCornerMove, Vec2(musicShift, musicShift)),
-                                              DelayTime::create(kCornerPause),
-                                              RotateTo::create(kCornerTurn, kCornerRotation),
-                                              CallFunc::create(enable)));
+        btnMusic_->runAction(Sequence::create(
+            MoveBy::create(kCornerMove, Vec2(musicShift, musicShift)), DelayTime::create(kCornerPause),
+            RotateTo::create(kCornerTurn, kCornerRotation), CallFunc::create(enable)));
         btnAbout_->runAction(Sequence::create(MoveBy::create(kCornerMove, Vec2(aboutShift, aboutShift)),
                                               RotateTo::create(kCornerTurn, kAboutOpenRotation)));
         playEffectLater("propLayIn.mp3", kFoldOutSoundDelay);
@@ -406,9 +410,10 @@ void TitlePage::fangxue(Ref*) {
     dimming->stopAllActions();
     dimming->runAction(Sequence::create(DelayTime::create(kPanelOut), Hide::create()));
     infoPanel_->stopAllActions();
-    infoPanel_->runAction(
-        Sequence::create(EaseBackIn::create(MoveBy::create(kPanelOut, Vec2(-screenWidth(), 0))), Hide::create()));
-    scheduleOnce("panelClosed", [this](float) { setBtnEnTr(); }, kPanelOut);
+    infoPanel_->runAction(Sequence::create(
+        EaseBackIn::create(MoveBy::create(kPanelOut, Vec2(-screenWidth(), 0))), Hide::create()));
+    scheduleOnce(
+        "panelClosed", [this](float) { setBtnEnTr(); }, kPanelOut);
     playEffectLater("propLayIn.mp3", kPanelSoundOut);
 }
 
@@ -419,7 +424,8 @@ void TitlePage::unlockSGAni() {
     // In the lock's own space, the button's height is its unscaled height.
     float drop = btnShiGuang_->getContentSize().height;
     std::vector<FiniteTimeAction*> steps;
-    if (Animation* opening = animationOf(kLockOpening, kLockFrameDelay)) steps.push_back(Animate::create(opening));
+    if (Animation* opening = animationOf(kLockOpening, kLockFrameDelay))
+        steps.push_back(Animate::create(opening));
     steps.push_back(MoveBy::create(kLockDrop, Vec2(0, -drop)));
     steps.push_back(Hide::create());
     steps.push_back(CallFunc::create([this]() { fanzhuanganniu(); }));
@@ -437,7 +443,8 @@ void TitlePage::fanzhuanganniu() {
     if (Animation* turn = animationOf(kCardTurn, kLockFrameDelay)) steps.push_back(Animate::create(turn));
     steps.push_back(CallFunc::create([this]() { fanzhuanganniuover(); }));
     steps.push_back(CallFunc::create([this]() {
-        if (auto* p = dynamic_cast<Sprite*>(btnShiGuang_->getNormalImage())) p->setDisplayFrame(frameFor("TP_btnU.png"));
+        if (auto* p = dynamic_cast<Sprite*>(btnShiGuang_->getNormalImage()))
+            p->setDisplayFrame(frameFor("TP_btnU.png"));
     }));
     picture->runAction(Sequence::create(steps));
 }
@@ -460,7 +467,9 @@ void TitlePage::btnMusiCall(Ref*) {
     }
 }
 
-void TitlePage::btnAboutCall(Ref*) { addAboutNode(); }
+void TitlePage::btnAboutCall(Ref*) {
+    addAboutNode();
+}
 
 void TitlePage::addAboutNode() {
     Global* g = Global::toIns();
@@ -473,8 +482,9 @@ void TitlePage::addAboutNode() {
     Sprite* board = Sprite::create(Global::rimageName("aboutbg"));
     about->addChild(board);
     bool small = g->getimageScale() < 1.0f;
-    TextLabel* text = TextLabel::create(kAboutText, "Arial", small ? 12 : 25,
-                                        small ? Size(200, 279) : Size(400, 500), TextAlign::Left, TextVAlign::Top);
+    TextLabel* text =
+        TextLabel::create(kAboutText, "Arial", small ? 12 : 25, small ? Size(200, 279) : Size(400, 500),
+                          TextAlign::Left, TextVAlign::Top);
     if (text) {
         text->setColor(Color3{0, 0, 0});
         text->setPosition(5, small ? -70 : -80);
@@ -485,7 +495,9 @@ void TitlePage::addAboutNode() {
     addChild(about, kZAboutPage, kAboutTag);
 }
 
-bool TitlePage::ccTouchBegan(Touch*, TouchEvent*) { return true; }
+bool TitlePage::ccTouchBegan(Touch*, TouchEvent*) {
+    return true;
+}
 
 void TitlePage::ccTouchEnded(Touch*, TouchEvent*) {
     // Only a tap that closes the about page may enable the buttons: otherwise a tap on empty space during
@@ -499,18 +511,20 @@ void TitlePage::ccTouchEnded(Touch*, TouchEvent*) {
 
 void TitlePage::setBtnEnTr() {
     if (unlockPending_) return;
-    for (MenuItem* item : std::initializer_list<MenuItem*>{btnShiGuang_, btnChuangGuan_, btnMenu_, btnMusic_,
-                                                           btnAbout_})
+    for (MenuItem* item :
+         std::initializer_list<MenuItem*>{btnShiGuang_, btnChuangGuan_, btnMenu_, btnMusic_, btnAbout_})
         item->setEnabled(true);
 }
 
 void TitlePage::setBtnEnFl() {
-    for (MenuItem* item : std::initializer_list<MenuItem*>{btnShiGuang_, btnChuangGuan_, btnMenu_, btnMusic_,
-                                                           btnAbout_})
+    for (MenuItem* item :
+         std::initializer_list<MenuItem*>{btnShiGuang_, btnChuangGuan_, btnMenu_, btnMusic_, btnAbout_})
         item->setEnabled(false);
 }
 
-void TitlePage::keyBackClicked() { Global::toIns()->ExitGame(); }
+void TitlePage::keyBackClicked() {
+    Global::toIns()->ExitGame();
+}
 
 void TitlePage::keyMenuClicked() {}
 
@@ -520,7 +534,6 @@ void TitlePage::routeThroughLoading() {
 }
 
 void TitlePage::playEffectLater(const char* file, float delay) {
-    runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([file]() {
-                                   Global::toIns()->playEffect(file);
-                               })));
+    runAction(Sequence::create(DelayTime::create(delay),
+                               CallFunc::create([file]() { Global::toIns()->playEffect(file); })));
 }

@@ -18,7 +18,7 @@ class ToggleMenuItem;
 }  // namespace engine
 
 class TitlePage : public engine::Layer {
-public:
+  public:
     // Tags of the time-mode button's caption and lock plate, and of the about page while it is open.
     static constexpr int kCaptionTag = 11;
     static constexpr int kLockPlateTag = 12;
@@ -67,7 +67,7 @@ public:
     engine::Node* infoPanel() const { return infoPanel_; }
     engine::Sprite* lockSprite() const { return lock_; }
 
-private:
+  private:
     void addModeButtons();
     void addCornerButtons();
     void addInfoPanel();

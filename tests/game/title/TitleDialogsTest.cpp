@@ -9,7 +9,7 @@ using title_test::TitleWorld;
 namespace {
 
 class TitleDialogs : public TitleWorld {
-protected:
+  protected:
     // Open and folded in, ready for the player.
     void openIdle() {
         open();

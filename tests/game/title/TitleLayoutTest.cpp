@@ -63,7 +63,7 @@ const std::vector<WindowCase>& windowCases() {
 }
 
 class TitleLayout : public TitleWorld, public ::testing::WithParamInterface<WindowCase> {
-protected:
+  protected:
     void SetUp() override { setUpWindow(GetParam().width, GetParam().height); }
 
     engine::Node* element(const std::string& name) const {
@@ -77,7 +77,9 @@ protected:
         return nullptr;
     }
     // The z on the page: buttons sit in menus of their own.
-    int pageZ(engine::Node* n) const { return n->getParent() == page ? n->getZOrder() : n->getParent()->getZOrder(); }
+    int pageZ(engine::Node* n) const {
+        return n->getParent() == page ? n->getZOrder() : n->getParent()->getZOrder();
+    }
 };
 
 TEST_P(TitleLayout, EveryElementSitsWhereTheBuildingTablePutsIt) {
@@ -91,7 +93,8 @@ TEST_P(TitleLayout, EveryElementSitsWhereTheBuildingTablePutsIt) {
         engine::Node* n = element(p.element);
         ASSERT_NE(n, nullptr);
         // Positions are on the layer (the menus sit at the origin).
-        engine::Vec2 pos = n->getParent() == page ? n->getPosition() : n->getParent()->convertToWorldSpace(n->getPosition());
+        engine::Vec2 pos =
+            n->getParent() == page ? n->getPosition() : n->getParent()->convertToWorldSpace(n->getPosition());
         EXPECT_NEAR(pos.x, p.x, 1e-3);
         EXPECT_NEAR(pos.y, p.y, 1e-3);
         EXPECT_FLOAT_EQ(n->getScale(), p.scale);
@@ -102,7 +105,8 @@ TEST_P(TitleLayout, EveryElementSitsWhereTheBuildingTablePutsIt) {
     EXPECT_EQ(pageZ(page->dimmingLayer()), 11);
     EXPECT_FALSE(page->dimmingLayer()->isVisible());
     EXPECT_EQ(pageZ(page->infoPanel()), 12);
-    EXPECT_FLOAT_EQ(page->infoPanel()->getScale(), Global::toIns()->getWinScaleX() * Global::toIns()->getWinScaleY());
+    EXPECT_FLOAT_EQ(page->infoPanel()->getScale(),
+                    Global::toIns()->getWinScaleX() * Global::toIns()->getWinScaleY());
 }
 
 // Both mode buttons are wholly on the screen once folded in, and wholly off it when folded out; the
@@ -111,13 +115,15 @@ TEST_P(TitleLayout, FoldingMovesTheModeButtonsOnAndOffTheVisibleArea) {
     const WindowCase& wc = GetParam();
     open();
     wait(2.0);
-    for (engine::Node* b : {static_cast<engine::Node*>(page->challengeButton()), static_cast<engine::Node*>(page->timeModeButton())}) {
+    for (engine::Node* b : {static_cast<engine::Node*>(page->challengeButton()),
+                            static_cast<engine::Node*>(page->timeModeButton())}) {
         engine::Rect r = b->boundingBox();
         EXPECT_GE(r.minX(), wc.zeroX);
         EXPECT_LE(r.maxX(), wc.widthX);
     }
     engine::Rect menu = page->menuButton()->boundingBox();
-    for (engine::Node* b : {static_cast<engine::Node*>(page->musicToggle()), static_cast<engine::Node*>(page->aboutButton())}) {
+    for (engine::Node* b :
+         {static_cast<engine::Node*>(page->musicToggle()), static_cast<engine::Node*>(page->aboutButton())}) {
         // The tip of a folded button (the middle of its far edge) lies on the menu button.
         engine::Size s = b->getContentSize();
         engine::Vec2 tip = b->getParent()->convertToWorldSpace(

@@ -11,8 +11,10 @@ using title_test::TitleWorld;
 namespace {
 
 class TitleTimeMode : public TitleWorld {
-protected:
-    const std::string& buttonPicture() const { return page->timeModeButton()->getNormalImage()->pictureName(); }
+  protected:
+    const std::string& buttonPicture() const {
+        return page->timeModeButton()->getNormalImage()->pictureName();
+    }
     engine::Node* caption() const { return page->timeModeButton()->getChildByTag(TitlePage::kCaptionTag); }
     engine::Node* plate() const { return page->timeModeButton()->getChildByTag(TitlePage::kLockPlateTag); }
     void openUnlocked() {

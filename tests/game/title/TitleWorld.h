@@ -29,24 +29,24 @@ struct HostCalls {
 };
 
 class CountingHost : public HostBridge {
-public:
+  public:
     explicit CountingHost(HostCalls* calls) : calls_(calls) {}
     void finishTheGame() override { ++calls_->finishTheGame; }
     int64_t getSystemUpdateTimeSec() override { return 100; }
 
-private:
+  private:
     HostCalls* calls_;
 };
 
 // The eight games' best-flower keys.
 inline const std::vector<std::string>& flowerKeys() {
-    static const std::vector<std::string> keys = {"dianmingh", "fanshuh",  "lifah",    "caishuzih",
-                                                  "tiaofangh", "guozih",   "cpaopaoh", "fishh"};
+    static const std::vector<std::string> keys = {"dianmingh", "fanshuh", "lifah",    "caishuzih",
+                                                  "tiaofangh", "guozih",  "cpaopaoh", "fishh"};
     return keys;
 }
 
 class TitleWorld : public testing_support::EngineWorld {
-protected:
+  protected:
     void SetUp() override { setUpWindow(640, 960); }
 
     void setUpWindow(float w, float h) {
@@ -135,7 +135,7 @@ protected:
     TitlePage* page = nullptr;
     HostCalls host;
 
-private:
+  private:
     fs::path dataRoot_;
 };
 
