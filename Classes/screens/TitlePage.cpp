@@ -1,5 +1,6 @@
 #include "screens/TitlePage.h"
 
+#include <span>
 #include <vector>
 
 #include "ClassUniver/Global.h"
@@ -43,11 +44,11 @@ constexpr float kCornerRotation = -42;
 constexpr float kCornerLeft = 0.5f;    // of the button's width, left of the visible area
 constexpr float kCornerBelow = 1.05f;  // of its height, below the visible area
 constexpr float kLockFrameDelay = 0.13f;
-const std::vector<const char*> kLockCycle = {"TP_lock2.png", "TP_lock1.png", "TP_lock2.png", "TP_lock3.png",
-                                             "TP_lock4.png", "TP_lock5.png", "TP_lock4.png", "TP_lock3.png"};
-const std::vector<const char*> kLockOpening = {"TP_lock6.png", "TP_lock7.png", "TP_lock8.png"};
-const std::vector<const char*> kCardTurn = {"TP_fan1.png", "TP_fan2.png", "TP_fan3.png", "TP_fan4.png",
-                                            "TP_fan5.png", "TP_fan6.png", "TP_fan7.png"};
+constexpr const char* kLockCycle[] = {"TP_lock2.png", "TP_lock1.png", "TP_lock2.png", "TP_lock3.png",
+                                      "TP_lock4.png", "TP_lock5.png", "TP_lock4.png", "TP_lock3.png"};
+constexpr const char* kLockOpening[] = {"TP_lock6.png", "TP_lock7.png", "TP_lock8.png"};
+constexpr const char* kCardTurn[] = {"TP_fan1.png", "TP_fan2.png", "TP_fan3.png", "TP_fan4.png",
+                                     "TP_fan5.png", "TP_fan6.png", "TP_fan7.png"};
 constexpr int kLockCycleTag = 1;
 
 // Opening and folding.
@@ -104,7 +105,7 @@ SpriteFrame* frameFor(const char* name) {
     return texture ? SpriteFrame::create(texture, name) : nullptr;
 }
 
-Animation* animationOf(const std::vector<const char*>& names, float delay) {
+Animation* animationOf(std::span<const char* const> names, float delay) {
     std::vector<SpriteFrame*> frames;
     frames.reserve(names.size());
     for (const char* n : names) frames.push_back(frameFor(n));
