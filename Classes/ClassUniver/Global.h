@@ -22,6 +22,34 @@ public:                                                 \
     virtual Type get##Name() const { return m_##Name; } \
     virtual void set##Name(Type v) { m_##Name = v; }
 
+// The in-memory properties in slot order: type, accessor name, initial value. One list serves the
+// accessors, init() and the property table, so a property cannot be missing from any of them.
+#define GLOBAL_PROPERTIES(X)                   \
+    X(float, WinZeroX, 0)                      \
+    X(float, WinWidthX, 0)                     \
+    X(float, WinZeroY, 0)                      \
+    X(float, WinHeighY, 0)                     \
+    X(float, WinScaleX, 1.0f)                  \
+    X(float, WinScaleY, 1.0f)                  \
+    X(engine::Vec2, CenterPos, engine::Vec2()) \
+    X(float, imageScale, 1.0f)                 \
+    X(bool, MusicOn, true)                     \
+    X(bool, EffectOn, true)                    \
+    X(int, NextScene, 99)                      \
+    X(int, GuanQia, 106)                       \
+    X(bool, Restart, false)                    \
+    X(std::string, GameScro, "0")              \
+    X(int, GameHua, 0)                         \
+    X(float, ChiPenc, 0)                       \
+    X(std::string, LoseL1, "")                 \
+    X(std::string, LoseL2, "")                 \
+    X(bool, SGMode, false)                     \
+    X(int, SGScro, 0)                          \
+    X(int, SGGQNow, 0)                         \
+    X(int, GQSXNUM, 0)                         \
+    X(bool, ULGQCON, false)                    \
+    X(bool, PauseBack, false)
+
 class Global : public engine::Ref {
 public:
     // Scene numbers of the routable screens.
@@ -30,34 +58,14 @@ public:
     static constexpr int kLevelCount = 8;
 
     static Global* toIns();
+    // Sets every in-memory value to its initial value (the first toIns() runs it).
     bool init();
+    // Test-only: back to the state of a fresh launch (init() again), so each test starts clean.
+    void resetForTests() { init(); }
     // Search paths, screen layout and centre position for the current window.
     void initGame();
 
-    GLOBAL_PROPERTY(float, WinZeroX, 0)
-    GLOBAL_PROPERTY(float, WinWidthX, 0)
-    GLOBAL_PROPERTY(float, WinZeroY, 0)
-    GLOBAL_PROPERTY(float, WinHeighY, 0)
-    GLOBAL_PROPERTY(float, WinScaleX, 1.0f)
-    GLOBAL_PROPERTY(float, WinScaleY, 1.0f)
-    GLOBAL_PROPERTY(engine::Vec2, CenterPos, engine::Vec2())
-    GLOBAL_PROPERTY(float, imageScale, 1.0f)
-    GLOBAL_PROPERTY(bool, MusicOn, true)
-    GLOBAL_PROPERTY(bool, EffectOn, true)
-    GLOBAL_PROPERTY(int, NextScene, 99)
-    GLOBAL_PROPERTY(int, GuanQia, 106)
-    GLOBAL_PROPERTY(bool, Restart, false)
-    GLOBAL_PROPERTY(std::string, GameScro, "0")
-    GLOBAL_PROPERTY(int, GameHua, 0)
-    GLOBAL_PROPERTY(float, ChiPenc, 0)
-    GLOBAL_PROPERTY(std::string, LoseL1, "")
-    GLOBAL_PROPERTY(std::string, LoseL2, "")
-    GLOBAL_PROPERTY(bool, SGMode, false)
-    GLOBAL_PROPERTY(int, SGScro, 0)
-    GLOBAL_PROPERTY(int, SGGQNow, 0)
-    GLOBAL_PROPERTY(int, GQSXNUM, 0)
-    GLOBAL_PROPERTY(bool, ULGQCON, false)
-    GLOBAL_PROPERTY(bool, PauseBack, false)
+    GLOBAL_PROPERTIES(GLOBAL_PROPERTY)
 
 public:
     // --- property table (the runner's dump and set) ------------------------------------------------
@@ -68,6 +76,10 @@ public:
         std::function<bool(const std::string&)> fromText;
     };
     const std::vector<Property>& properties();
+    // Every property as one JSON object, in slot order: {"WinZeroX":0,...}.
+    std::string propertiesJson();
+    // The runner's `set NAME VALUE`; false for an unknown name or a value that does not fit the type.
+    bool setProperty(const std::string& name, const std::string& text);
 
     // --- routing ------------------------------------------------------------------------------------
     // Element of the level order table; index 0..8 (8 holds 109, the end marker).
@@ -123,19 +135,45 @@ public:
     static void saveUnlockShiGuang();
     // True when every game holds three flowers (the sum of best flowers exceeds 23).
     static bool totalHongHuaNum();
+    // A stored or new result text as a number; a text that is not a (finite) number counts as 0.
+    static float parseResult(const std::string& text);
+    // After a win: keeps the better of the new and the stored result (for OpenBook less is better and a
+    // stored 0 means never played), and the new flowers when they exceed the stored best.
+    struct RecordUpdate {
+        bool resultStored = false;
+        bool flowersStored = false;
+    };
+    RecordUpdate keepBestRecord(const std::string& result, int flowers);
 
     // --- time mode ----------------------------------------------------------------------------------
     // Draws the chain of three different games; clears the restart flag.
     void randomSGGQ();
-    // Scene number of the game at the chain index SGGQNow (101 after the third).
+    // Scene number of the game at the chain index SGGQNow; 101 outside 0..2.
     int getNextSGGQ();
+    // The three scene numbers of the chain.
     const std::vector<int>& getChain() const { return chain_; }
     // The pictures time mode preloads.
     std::vector<std::string>& timeModePictures() { return timeModePictures_; }
+    // Each appends its catalogue list, in order, to the time-mode pictures.
+    void mainLayerRes();
+    void noteLayerRes();
+    void chioceLayerRes();
+    void ScroLayerRes();
+    void propsWaitRes();
+    void commonRes();
+    void rollCallRes();
+    void openBookRes();
+    void cutHireRes();
+    void guessNumberRes();
+    void jumpHouseRes();
+    void pickFruitRes();
+    void blowBubblesRes();
+    void catchFishRes();
+    void timeModeRes();
 
 private:
     Global() = default;
-    std::vector<int> chain_{101, 101, 101, 101};
+    std::vector<int> chain_{101, 101, 101};
     std::vector<std::string> timeModePictures_;
     std::vector<Property> properties_;
 };

@@ -3,10 +3,11 @@
 // random source, captured log lines, and helpers to step frames and inject input in design units.
 #include <gtest/gtest.h>
 
-#include <mutex>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -24,19 +25,13 @@ protected:
         d.setWindowSize(engine::Size(640, 960));
         d.setDesignResolution(engine::Size(640, 960), engine::ResolutionPolicy::ShowAll);
         engine::seedRandom(1);
-        engine::setLogEcho(false);
-        // Worker threads (picture decoding) log too.
-        sink_ = engine::addLogSink([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(logMutex_);
-            logs.push_back(line);
-        });
+        log_ = std::make_unique<LogCapture>();
     }
     void TearDown() override {
         // Decodes still in flight would post completions into the next test's world.
         engine::TextureCache::get().waitForWorkers();
         engine::Director::get().reset();
-        engine::removeLogSink(sink_);
-        engine::setLogEcho(true);
+        log_.reset();
     }
 
     engine::Director& director() { return engine::Director::get(); }
@@ -63,18 +58,12 @@ protected:
         touch(engine::TouchPhase::Ended, id, x, y);
         step();
     }
-    bool logged(const std::string& needle) const {
-        std::lock_guard<std::mutex> lock(logMutex_);
-        for (auto& l : logs)
-            if (l.find(needle) != std::string::npos) return true;
-        return false;
-    }
-
-    std::vector<std::string> logs;
+    bool logged(const std::string& needle) const { return log_->contains(needle); }
+    std::vector<std::string> logs() const { return log_->lines(); }
+    void clearLogs() { log_->clear(); }
 
 private:
-    int sink_ = 0;
-    mutable std::mutex logMutex_;
+    std::unique_ptr<LogCapture> log_;
 };
 
 }  // namespace testing_support

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "TempDir.h"
 #include "engine/Log.h"
 #include "engine/Texture.h"
@@ -19,41 +19,7 @@ namespace fs = std::filesystem;
 
 using TempDir = testing_support::TempDir;
 
-class LogCapture {
-  public:
-    LogCapture() {
-        engine::setLogEcho(false);
-        id_ = engine::addLogSink([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            lines_.push_back(line);
-        });
-    }
-    ~LogCapture() {
-        engine::removeLogSink(id_);
-        engine::setLogEcho(true);
-    }
-    std::vector<std::string> lines() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return lines_;
-    }
-    int count(const std::string& line) const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        int n = 0;
-        for (const auto& l : lines_) n += l == line;
-        return n;
-    }
-    bool anyStartsWith(const std::string& prefix) const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (const auto& l : lines_)
-            if (l.rfind(prefix, 0) == 0) return true;
-        return false;
-    }
-
-  private:
-    int id_ = 0;
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
+using LogCapture = testing_support::LogCapture;
 
 inline uint32_t crc32(const uint8_t* p, std::size_t n, uint32_t crc = 0) {
     crc = ~crc;

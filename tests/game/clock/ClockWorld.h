@@ -81,7 +81,7 @@ class ClockWorld : public testing_support::EngineWorld {
 
     int countLogged(const std::string& needle) const {
         int n = 0;
-        for (const std::string& line : logs) n += line.find(needle) != std::string::npos;
+        for (const std::string& line : logs()) n += line.find(needle) != std::string::npos;
         return n;
     }
 

@@ -58,7 +58,7 @@ TEST_P(TimeAway, IsTakenFromTheCountdown) {
     countdown().setLeftTime(c.leftAtExit);
     background();
     EXPECT_EQ(storedLeftTime(), c.leftAtExit);
-    logs.clear();
+    clearLogs();
     c.away(host());
     foreground();
     EXPECT_EQ(countdown().getLeftTime(), c.leftAfter);

@@ -1,3 +1,4 @@
+#include "LogCapture.h"
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -11,30 +12,7 @@ using namespace packtest;
 
 namespace {
 
-// Collects log lines for the length of a test.
-class LogCapture {
-  public:
-    LogCapture() {
-        engine::setLogEcho(false);
-        id_ = engine::addLogSink([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            lines_.push_back(line);
-        });
-    }
-    ~LogCapture() {
-        engine::removeLogSink(id_);
-        engine::setLogEcho(true);
-    }
-    std::vector<std::string> lines() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return lines_;
-    }
-
-  private:
-    int id_ = 0;
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
+using testing_support::LogCapture;
 
 DataEncryptHelper& helper() {
     return *DataEncryptHelper::sharedDataEncryptHelper();

@@ -1,0 +1,55 @@
+#pragma once
+// A desktop window for the game: portrait by default, resizable, drawing through the SDL2 backend. The mouse
+// is touch 0 and real touch devices give more fingers; Escape or Backspace is the back key and F1 the menu
+// key; minimising or losing focus raises "enter background", coming back raises "enter foreground".
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Geometry.h"
+
+namespace engine {
+
+class Renderer;
+
+struct WindowOptions {
+    int width = 640, height = 960;  // device pixels
+    std::string title = "Afterbell";
+    bool resizable = true;
+    // Skips the accelerated renderer (for machines whose GL driver misbehaves).
+    bool softwareOnly = false;
+};
+
+// Reads a device size written "WxH" (e.g. "1080x1920"); false, leaving the outputs alone, otherwise.
+bool parseWindowSize(const std::string& text, int& width, int& height);
+
+class DesktopWindow {
+  public:
+    explicit DesktopWindow(const WindowOptions& options = {});
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    // False when SDL or the window could not start (logged).
+    bool isValid() const;
+    bool isAccelerated() const;
+
+    void setOnEnterBackground(std::function<void()> fn);
+    void setOnEnterForeground(std::function<void()> fn);
+
+    // Runs the director's frames at its animation interval until the window closes or quit() is called.
+    void run();
+    // Handles pending events, then runs and shows one frame; false once the window has been closed.
+    bool runOneFrame();
+    void quit();
+
+    // The renderer attached to the director while this window lives.
+    Renderer* renderer();
+    Size pixelSize() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+// The runner's binding to the real game: the application delegate's launch and callbacks, the host's
+// pause entry point, the scripted device clock, the game's property table and heart countdown, and the
+// scene registry for screen numbers.
+#include <memory>
+#include <typeinfo>
+
+#include "AppDelegate.h"
+#include "SimGame.h"
+
+class ScriptedHost;
+
+namespace sim {
+
+class GameBinding : public SimGame {
+  public:
+    // Installs the scripted host for the whole run: the device outlives the game's restarts.
+    GameBinding();
+    ~GameBinding() override;
+
+    bool launch(std::optional<int> startScene, std::string& error) override;
+    void shutdown() override;
+    void enterBackground() override;
+    void enterForeground() override;
+    void hostPause() override;
+    void timePasses(int64_t seconds) override;
+    void moveWall(double seconds) override;
+    void reboot() override;
+    HostState host() override;
+    std::vector<std::pair<std::string, std::string>> properties() override;
+    bool setProperty(const std::string& name, const std::string& text, std::string& error) override;
+    std::optional<int> countdown() override;
+    SceneInfo describe(engine::Scene* scene) override;
+
+  private:
+    std::unique_ptr<AppDelegate> app_;
+    ScriptedHost* host_ = nullptr;  // owned by the installed host bridge
+};
+
+// A class name without its namespaces ("LoadLayer").
+std::string className(const std::type_info& type);
+
+}  // namespace sim

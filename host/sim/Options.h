@@ -1,0 +1,23 @@
+#pragma once
+// The runner's command line.
+#include <string>
+#include <vector>
+
+#include "Runner.h"
+
+namespace sim {
+
+struct CommandLine {
+    RunnerOptions runner;
+    std::string scriptFile;  // "" reads standard input
+    bool dataGiven = false;  // else a fresh temporary folder, removed at exit
+    bool help = false;
+};
+
+// False with a message for an unknown option or a bad value.
+bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
+// "WxH" with both sides in 1..16384.
+bool parseWindow(const std::string& text, float& width, float& height);
+extern const char* const kUsage;
+
+}  // namespace sim

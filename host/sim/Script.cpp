@@ -1,0 +1,247 @@
+#include "Script.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace sim {
+namespace {
+
+// A script longer than a simulated day is a typo, not a test.
+constexpr double kMaxSeconds = 86400.0 * 365;
+constexpr uint64_t kMaxFrames = uint64_t(kMaxSeconds * 60);
+
+bool parseDouble(const std::string& w, double& out) {
+    const char* end = w.data() + w.size();
+    auto r = std::from_chars(w.data(), end, out);
+    return r.ec == std::errc() && r.ptr == end && std::isfinite(out);
+}
+
+bool parseInt(const std::string& w, int& out) {
+    const char* end = w.data() + w.size();
+    auto r = std::from_chars(w.data(), end, out);
+    return r.ec == std::errc() && r.ptr == end;
+}
+
+bool parseU64(const std::string& w, uint64_t& out) {
+    const char* end = w.data() + w.size();
+    auto r = std::from_chars(w.data(), end, out);
+    return r.ec == std::errc() && r.ptr == end;
+}
+
+ParseResult fail(std::string message) {
+    ParseResult r;
+    r.ok = false;
+    r.error = std::move(message);
+    return r;
+}
+
+}  // namespace
+
+bool splitWords(std::string_view line, std::vector<std::string>& words, std::vector<bool>& quoted,
+                std::string& error) {
+    words.clear();
+    quoted.clear();
+    std::size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            ++i;
+            continue;
+        }
+        if (c == '#') break;
+        std::string word;
+        if (c == '"') {
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char q = line[i++];
+                if (q == '"') {
+                    closed = true;
+                    break;
+                }
+                if (q == '\\' && i < line.size()) {
+                    char e = line[i++];
+                    switch (e) {
+                        case 'n':
+                            word += '\n';
+                            break;
+                        case 't':
+                            word += '\t';
+                            break;
+                        case '"':
+                            word += '"';
+                            break;
+                        case '\\':
+                            word += '\\';
+                            break;
+                        default:
+                            error = std::string("unknown escape \\") + e + " in a quoted text";
+                            return false;
+                    }
+                    continue;
+                }
+                word += q;
+            }
+            if (!closed) {
+                error = "a quoted text is not closed";
+                return false;
+            }
+            words.push_back(std::move(word));
+            quoted.push_back(true);
+            continue;
+        }
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '\n' &&
+               line[i] != '#')
+            word += line[i++];
+        words.push_back(std::move(word));
+        quoted.push_back(false);
+    }
+    return true;
+}
+
+ParseResult parseLine(std::string_view line) {
+    std::vector<std::string> w;
+    std::vector<bool> quoted;
+    std::string error;
+    if (!splitWords(line, w, quoted, error)) return fail(error);
+    ParseResult r;
+    if (w.empty()) return r;
+    const std::string& op = w[0];
+    Command& c = r.command;
+    auto expectArgs = [&](std::size_t n, const char* usage) -> bool {
+        if (w.size() != n + 1) {
+            error = op + ": expected " + usage;
+            return false;
+        }
+        return true;
+    };
+    auto seconds = [&](const std::string& text, bool allowNegative, double& out) -> bool {
+        if (!parseDouble(text, out) || std::fabs(out) > kMaxSeconds || (!allowNegative && out < 0)) {
+            error = op + ": bad number of seconds '" + text + "'";
+            return false;
+        }
+        return true;
+    };
+    auto point = [&](const std::string& xs, const std::string& ys) -> bool {
+        double x, y;
+        if (!parseDouble(xs, x) || !parseDouble(ys, y) || std::fabs(x) > 1e6 || std::fabs(y) > 1e6) {
+            error = op + ": bad point '" + xs + " " + ys + "'";
+            return false;
+        }
+        c.x = float(x);
+        c.y = float(y);
+        return true;
+    };
+
+    if (op == "wait") {
+        if (!expectArgs(1, "wait SECONDS") || !seconds(w[1], false, c.seconds)) return fail(error);
+        c.kind = Command::Kind::Wait;
+        c.frames = uint64_t(std::llround(c.seconds * 60));
+    } else if (op == "frames") {
+        if (!expectArgs(1, "frames COUNT")) return fail(error);
+        if (!parseU64(w[1], c.frames) || c.frames > kMaxFrames)
+            return fail("frames: bad count '" + w[1] + "'");
+        c.kind = Command::Kind::Frames;
+    } else if (op == "tap") {
+        if (!expectArgs(2, "tap X Y") || !point(w[1], w[2])) return fail(error);
+        c.kind = Command::Kind::Tap;
+    } else if (op == "touch") {
+        if (!expectArgs(4, "touch down|move|up ID X Y")) return fail(error);
+        if (w[1] == "down")
+            c.phase = engine::TouchPhase::Began;
+        else if (w[1] == "move")
+            c.phase = engine::TouchPhase::Moved;
+        else if (w[1] == "up")
+            c.phase = engine::TouchPhase::Ended;
+        else
+            return fail("touch: expected down, move or up, not '" + w[1] + "'");
+        if (!parseInt(w[2], c.id) || c.id < 0) return fail("touch: bad finger id '" + w[2] + "'");
+        if (!point(w[3], w[4])) return fail(error);
+        c.kind = Command::Kind::Touch;
+    } else if (op == "tap-sprite") {
+        if (!expectArgs(1, "tap-sprite NAME")) return fail(error);
+        c.kind = Command::Kind::TapSprite;
+        c.name = w[1];
+    } else if (op == "key") {
+        if (!expectArgs(1, "key back|menu")) return fail(error);
+        if (w[1] == "back")
+            c.kind = Command::Kind::KeyBack;
+        else if (w[1] == "menu")
+            c.kind = Command::Kind::KeyMenu;
+        else
+            return fail("key: expected back or menu, not '" + w[1] + "'");
+    } else if (op == "background" || op == "foreground" || op == "host-pause" || op == "reboot" ||
+               op == "restart" || op == "dump") {
+        if (!expectArgs(0, "no arguments")) return fail(error);
+        c.kind = op == "background"   ? Command::Kind::Background
+                 : op == "foreground" ? Command::Kind::Foreground
+                 : op == "host-pause" ? Command::Kind::HostPause
+                 : op == "reboot"     ? Command::Kind::Reboot
+                 : op == "restart"    ? Command::Kind::Restart
+                                      : Command::Kind::Dump;
+    } else if (op == "wall") {
+        if (!expectArgs(1, "wall SECONDS") || !seconds(w[1], true, c.seconds)) return fail(error);
+        c.kind = Command::Kind::Wall;
+    } else if (op == "boot") {
+        if (!expectArgs(1, "boot SECONDS") || !seconds(w[1], false, c.seconds)) return fail(error);
+        c.kind = Command::Kind::Boot;
+    } else if (op == "store") {
+        if (!expectArgs(2, "store KEY VALUE")) return fail(error);
+        if (w[1].empty()) return fail("store: empty key");
+        c.kind = Command::Kind::Store;
+        c.name = w[1];
+        if (quoted[2]) {
+            c.store.type = StoreValue::Type::Text;
+            c.store.text = w[2];
+        } else if (w[2] == "true" || w[2] == "false") {
+            c.store.type = StoreValue::Type::Bool;
+            c.store.boolean = w[2] == "true";
+        } else if (parseInt(w[2], c.store.integer)) {
+            c.store.type = StoreValue::Type::Integer;
+        } else {
+            return fail("store: expected an integer, true, false or a text in double quotes, not '" + w[2] +
+                        "'");
+        }
+    } else if (op == "set") {
+        // The value goes to the property table as written: quoted texts keep their quotes.
+        if (w.size() < 3) return fail("set: expected set NAME VALUE");
+        c.kind = Command::Kind::Set;
+        if (quoted[1]) return fail("set: the property name is a bare word");
+        c.name = w[1];
+        // Past the command word and the name: the words are bare, so they end at the first blank.
+        std::size_t start = 0;
+        for (int word = 0; word < 2; ++word) {
+            while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
+            while (start < line.size() && line[start] != ' ' && line[start] != '\t') ++start;
+        }
+        std::string_view rest = line.substr(start);
+        std::size_t hash = std::string_view::npos;
+        bool inQuote = false;
+        for (std::size_t i = 0; i < rest.size(); ++i) {
+            if (rest[i] == '\\' && inQuote) {
+                ++i;
+                continue;
+            }
+            if (rest[i] == '"') inQuote = !inQuote;
+            if (rest[i] == '#' && !inQuote) {
+                hash = i;
+                break;
+            }
+        }
+        rest = rest.substr(0, hash);
+        while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+        while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r'))
+            rest.remove_suffix(1);
+        c.text = std::string(rest);
+    } else if (op == "screenshot") {
+        if (!expectArgs(1, "screenshot FILE")) return fail(error);
+        c.kind = Command::Kind::Screenshot;
+        c.name = w[1];
+    } else {
+        return fail("unknown command '" + op + "'");
+    }
+    return r;
+}
+
+}  // namespace sim

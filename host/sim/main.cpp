@@ -1,0 +1,97 @@
+// afterbell-sim: the game headless, driven by a script. See ARCHITECTURE.md for the commands.
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <system_error>
+
+#include "GameBinding.h"
+#include "Json.h"
+#include "Options.h"
+#include "Runner.h"
+#include "engine/FontEngine.h"
+
+#if __has_include("sdl/TtfFontEngine.h")
+#include "sdl/TtfFontEngine.h"
+#define AFTERBELL_SIM_FONTS 1
+#endif
+
+#ifndef AFTERBELL_PLACEHOLDER_ASSETS
+#define AFTERBELL_PLACEHOLDER_ASSETS "assets"
+#endif
+
+namespace {
+
+int fail(const std::string& message, int status) {
+    sim::JsonWriter j;
+    j.beginObject().key("error").value(message).endObject();
+    std::cout << j.str() << '\n' << std::flush;
+    return status;
+}
+
+// A fresh folder for the settings store, removed at exit.
+std::string makeTemporaryFolder() {
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / "afterbell-sim-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return "";
+    return pattern;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Local times in log lines (the trusted clock logs the boot moment) must not depend on the machine.
+    setenv("TZ", "UTC", 1);
+    tzset();
+    sim::CommandLine cmd;
+    cmd.runner.assetRoot = AFTERBELL_PLACEHOLDER_ASSETS;
+    std::string error;
+    if (!sim::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), cmd, error)) {
+        std::fputs(sim::kUsage, stderr);
+        return fail(error, 2);
+    }
+    if (cmd.help) {
+        std::fputs(sim::kUsage, stdout);
+        return 0;
+    }
+
+    std::ifstream file;
+    if (!cmd.scriptFile.empty()) {
+        file.open(cmd.scriptFile);
+        if (!file) return fail("--script: cannot read " + cmd.scriptFile, 2);
+    }
+    if (!std::filesystem::is_directory(cmd.runner.assetRoot))
+        return fail("--assets: no folder " + cmd.runner.assetRoot, 2);
+
+    std::string temporary;
+    if (!cmd.dataGiven) {
+        temporary = makeTemporaryFolder();
+        if (temporary.empty()) return fail("cannot make a temporary data folder", 2);
+        cmd.runner.dataFolder = temporary;
+    }
+
+#ifdef AFTERBELL_SIM_FONTS
+    // Real glyphs, so labels have their sizes and screenshots show the texts.
+    engine::setFontEngine(&engine::ttfFontEngine());
+#endif
+    int status = 0;
+    {
+        sim::GameBinding game;
+        sim::Runner runner(game, cmd.runner, std::cout);
+        if (!runner.start())
+            status = 1;
+        else
+            status = runner.runScript(cmd.scriptFile.empty() ? std::cin : file);
+        runner.finish();
+    }
+    engine::setFontEngine(nullptr);
+    if (!temporary.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(temporary, ec);
+    }
+    return status;
+}

@@ -1,0 +1,97 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "EngineWorld.h"
+#include "engine/Layer.h"
+#include "engine/Scene.h"
+#include "sdl/DesktopWindow.h"
+
+namespace {
+class DesktopWindowTest : public testing_support::EngineWorld {
+  protected:
+    void SetUp() override {
+        EngineWorld::SetUp();
+        // No display in tests: SDL's dummy video driver still gives a window with a software framebuffer.
+        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    }
+};
+
+class KeyProbe : public engine::Layer {
+  public:
+    int backs = 0;
+    static KeyProbe* create() {
+        auto* k = engine::createDefault<KeyProbe>();
+        k->setKeypadEnabled(true);
+        return k;
+    }
+    void keyBackClicked() override { ++backs; }
+};
+}  // namespace
+
+TEST(WindowSize, ParsesWidthByHeight) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int w, h;
+    };
+    const Case cases[] = {
+        {"640x960", true, 640, 960}, {"1080X1920", true, 1080, 1920}, {"x960", false, 0, 0},
+        {"640x", false, 0, 0},       {"640*960", false, 0, 0},        {"-1x5", false, 0, 0},
+        {"0x960", false, 0, 0},      {"64 0x960", false, 0, 0},       {"999999x2", false, 0, 0}};
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        EXPECT_EQ(engine::parseWindowSize(c.text, w, h), c.ok) << c.text;
+        EXPECT_EQ(w, c.w) << c.text;
+        EXPECT_EQ(h, c.h) << c.text;
+    }
+}
+
+TEST_F(DesktopWindowTest, OpensAtTheDeviceSizeRunsFramesAndEndsWhenClosed) {
+    engine::WindowOptions options;
+    options.width = 320;
+    options.height = 480;
+    engine::DesktopWindow window(options);
+    ASSERT_TRUE(window.isValid());
+    EXPECT_EQ(director().getRenderer(), window.renderer());
+    EXPECT_EQ(director().getWindowSize(), engine::Size(320, 480));
+
+    engine::Scene* scene = engine::Scene::create();
+    KeyProbe* probe = KeyProbe::create();
+    scene->addChild(probe);
+    director().runWithScene(scene);
+    int backgrounds = 0;
+    window.setOnEnterBackground([&] { ++backgrounds; });
+
+    uint64_t before = director().getFrameCount();
+    EXPECT_TRUE(window.runOneFrame());
+    EXPECT_EQ(director().getFrameCount(), before + 1);
+
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&e);
+    SDL_Event w{};
+    w.type = SDL_WINDOWEVENT;
+    w.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    SDL_PushEvent(&w);
+    EXPECT_TRUE(window.runOneFrame());
+    EXPECT_EQ(probe->backs, 1);
+    EXPECT_EQ(backgrounds, 1);
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    window.run();  // returns once the close arrives
+    EXPECT_FALSE(window.runOneFrame());
+}
+
+TEST_F(DesktopWindowTest, DetachesItsRendererWhenItCloses) {
+    {
+        engine::DesktopWindow window;
+        ASSERT_TRUE(window.isValid());
+        EXPECT_NE(director().getRenderer(), nullptr);
+        window.quit();
+        EXPECT_FALSE(window.runOneFrame());
+    }
+    EXPECT_EQ(director().getRenderer(), nullptr);
+}

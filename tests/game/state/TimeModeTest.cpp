@@ -1,0 +1,87 @@
+// The time-mode chain: three different games from one seeded draw, and the pictures time mode preloads.
+#include <set>
+
+#include "GameStateFixture.h"
+#include "ResCatalogue.h"
+
+namespace gamestate {
+namespace {
+
+TEST_F(GameStateTest, TheChainIsThreeDifferentGamesAndClearsRestart) {
+    for (uint64_t seed = 1; seed <= 50; ++seed) {
+        engine::seedRandom(seed);
+        g->setRestart(true);
+        g->randomSGGQ();
+        EXPECT_FALSE(g->getRestart());
+        const std::vector<int>& chain = g->getChain();
+        ASSERT_EQ(chain.size(), 3u);
+        EXPECT_EQ(std::set<int>(chain.begin(), chain.end()).size(), 3u) << seed;
+        for (int scene : chain) {
+            EXPECT_GE(scene, Global::kDianMing) << seed;
+            EXPECT_LE(scene, Global::kFish) << seed;
+        }
+    }
+}
+
+TEST_F(GameStateTest, TheChainIsTheSameForTheSameSeed) {
+    engine::seedRandom(42);
+    g->randomSGGQ();
+    const std::vector<int> first = g->getChain();
+    g->randomSGGQ();
+    const std::vector<int> second = g->getChain();
+    engine::seedRandom(42);
+    g->randomSGGQ();
+    EXPECT_EQ(g->getChain(), first);
+    g->randomSGGQ();
+    EXPECT_EQ(g->getChain(), second);
+}
+
+TEST_F(GameStateTest, EveryGameCanOpenTheChain) {
+    std::set<int> openers;
+    for (uint64_t seed = 1; seed <= 400; ++seed) {
+        engine::seedRandom(seed);
+        g->randomSGGQ();
+        openers.insert(g->getChain()[0]);
+    }
+    EXPECT_EQ(openers, (std::set<int>{101, 102, 103, 104, 105, 106, 107, 108}));
+}
+
+TEST_F(GameStateTest, NextGameFollowsTheChainIndex) {
+    g->randomSGGQ();
+    const std::vector<int> chain = g->getChain();
+    for (int i = 0; i < 3; ++i) {
+        g->setSGGQNow(i);
+        EXPECT_EQ(g->getNextSGGQ(), chain[static_cast<std::size_t>(i)]);
+    }
+    // After the third game no chain entry is left; the answer stays a real game.
+    g->setSGGQNow(3);
+    EXPECT_EQ(g->getNextSGGQ(), Global::kDianMing);
+}
+
+TEST_F(GameStateTest, LevelOrderTableAndItsInverse) {
+    const int order[] = {106, 102, 103, 104, 105, 101, 107, 108, 109};
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(Global::getGQSX(i), order[i]) << i;
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(Global::levelIndexOfScene(order[i]), i) << order[i];
+    EXPECT_EQ(Global::levelIndexOfScene(109), -1);
+    EXPECT_EQ(Global::levelIndexOfScene(99), -1);
+}
+
+TEST_F(GameStateTest, TimeModePicturesAreTheGamesListsThenItsOwn) {
+    // The roll call loads what its loading screen would, followed by time mode's own pictures.
+    g->rollCallRes();
+    g->commonRes();
+    g->mainLayerRes();
+    g->propsWaitRes();
+    g->ScroLayerRes();
+    g->timeModeRes();
+    std::vector<std::string> expected;
+    ResCatalogue::appendForScene(Global::kDianMing, expected);
+    ResCatalogue::append("timeModeRes", expected);
+    EXPECT_EQ(g->timeModePictures(), expected);
+    EXPECT_EQ(g->timeModePictures().size(), 305u + 36u);
+    g->resetForTests();
+    EXPECT_TRUE(g->timeModePictures().empty());
+}
+
+}  // namespace
+}  // namespace gamestate

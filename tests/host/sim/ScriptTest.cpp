@@ -1,0 +1,113 @@
+// Script lines: what each command parses to, and the lines a script must not get past.
+#include <gtest/gtest.h>
+
+#include "Script.h"
+
+using sim::Command;
+using sim::parseLine;
+
+namespace {
+
+TEST(ScriptLine, CommandsParseToTheirArguments) {
+    auto p = parseLine("wait 1.5");
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.command.kind, Command::Kind::Wait);
+    EXPECT_EQ(p.command.frames, 90u);
+
+    p = parseLine("  frames 7   # a comment after the command");
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.command.kind, Command::Kind::Frames);
+    EXPECT_EQ(p.command.frames, 7u);
+
+    p = parseLine("touch move 2 10.5 -3");
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.command.kind, Command::Kind::Touch);
+    EXPECT_EQ(p.command.phase, engine::TouchPhase::Moved);
+    EXPECT_EQ(p.command.id, 2);
+    EXPECT_FLOAT_EQ(p.command.x, 10.5f);
+    EXPECT_FLOAT_EQ(p.command.y, -3.0f);
+
+    p = parseLine("wall -3600");
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.command.kind, Command::Kind::Wall);
+    EXPECT_EQ(p.command.seconds, -3600.0);
+
+    p = parseLine("key menu");
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.command.kind, Command::Kind::KeyMenu);
+
+    EXPECT_EQ(parseLine("# only a comment").command.kind, Command::Kind::None);
+    EXPECT_EQ(parseLine("   ").command.kind, Command::Kind::None);
+}
+
+TEST(ScriptLine, StoreValuesKeepTheirTypes) {
+    auto p = parseLine("store leftTime 120");
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.command.name, "leftTime");
+    EXPECT_EQ(p.command.store.type, sim::StoreValue::Type::Integer);
+    EXPECT_EQ(p.command.store.integer, 120);
+
+    p = parseLine("store welcome true");
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.command.store.type, sim::StoreValue::Type::Bool);
+    EXPECT_TRUE(p.command.store.boolean);
+
+    // A number in quotes is a text, and # inside quotes is part of it.
+    p = parseLine(R"(store exitGameTime "1700000000 # \"x\"\n")");
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.command.store.type, sim::StoreValue::Type::Text);
+    EXPECT_EQ(p.command.store.text, "1700000000 # \"x\"\n");
+}
+
+TEST(ScriptLine, SetKeepsTheValueAsWritten) {
+    auto p = parseLine(R"(set LoseL1 "a # b"   # the comment goes)");
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.command.kind, Command::Kind::Set);
+    EXPECT_EQ(p.command.name, "LoseL1");
+    EXPECT_EQ(p.command.text, R"("a # b")");
+
+    p = parseLine("set CenterPos [1, 2]");
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.command.text, "[1, 2]");
+
+    // The name is a word of its own even when the command word contains it.
+    p = parseLine("set s 3");
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.command.name, "s");
+    EXPECT_EQ(p.command.text, "3");
+}
+
+TEST(ScriptLine, BadLinesAreRefusedWithAReason) {
+    struct Case {
+        const char* line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"jump 3", "unknown command 'jump'"},
+        {"wait", "wait: expected wait SECONDS"},
+        {"wait -1", "bad number of seconds"},
+        {"wait 1e300", "bad number of seconds"},
+        {"wait nan", "bad number of seconds"},
+        {"wait 2s", "bad number of seconds"},
+        {"frames 1.5", "frames: bad count"},
+        {"tap 10", "tap: expected tap X Y"},
+        {"tap x 10", "tap: bad point"},
+        {"touch press 0 1 1", "expected down, move or up"},
+        {"touch down -1 1 1", "bad finger id"},
+        {"key home", "expected back or menu"},
+        {"dump now", "no arguments"},
+        {"store k 1.5", "expected an integer, true, false or a text"},
+        {"store k 99999999999", "expected an integer"},
+        {"store k \"open", "not closed"},
+        {"store k \"bad \\q\"", "unknown escape"},
+        {"set OnlyName", "set NAME VALUE"},
+        {"tap-sprite", "tap-sprite NAME"},
+    };
+    for (const Case& c : cases) {
+        auto p = parseLine(c.line);
+        EXPECT_FALSE(p.ok) << c.line;
+        EXPECT_NE(p.error.find(c.reason), std::string::npos) << c.line << " -> " << p.error;
+    }
+}
+
+}  // namespace
