@@ -193,9 +193,10 @@ BENCHMARK(BM_InflatePixels)
     ->ReportAggregatesOnly(true);
 
 namespace {
-// The cipher costs about 2.8 ns a payload byte. On PNG data, which deflate cannot shrink, inflating is
-// cheap and the cipher at best makes unpacking about 2.7 times as slow; on pixels, which shrink a lot,
-// about 1.2 times. Anything more than 10 % above that is copying or allocation the format does not need.
+// The cipher costs about 2.8 ns a payload byte. On PNG data, which deflate cannot shrink, the payload is
+// as large as the output, so the cipher alone may make unpacking up to about 2.7 times as slow as
+// inflating; on pixels, which shrink a lot, about 1.2 times. The goals allow 10 % more than that: any
+// more would be copying or allocation the format does not need.
 const bool kPngGoal = bench::registerGoal(
     "pack_unpack_png",
     [] {
