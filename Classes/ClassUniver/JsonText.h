@@ -5,17 +5,15 @@
 #include <string_view>
 
 #include "engine/Geometry.h"
+#include "engine/JsonText.h"
 
 namespace jsontext {
 
-// A JSON string literal. Stored texts are raw bytes: control characters are escaped and bytes that are
-// not valid UTF-8 become U+FFFD, so the output is always valid JSON.
-std::string quote(std::string_view text);
-// The text of a double-quoted literal with JSON escapes; false when it is not one.
-bool unquote(std::string_view literal, std::string& text);
+// Texts and numbers as the engine writes them (stored texts are raw bytes; the output is valid JSON).
+using engine::json::number;
+using engine::json::quote;
+using engine::json::unquote;
 
-// The shortest text that reads back as the same float; null for NaN and infinities (JSON has none).
-std::string number(float value);
 std::string point(engine::Vec2 p);
 
 // Whole-text parses; false (value untouched) when anything is left over or the value does not fit.

@@ -55,10 +55,8 @@ TEST_F(GameStateTest, SetAcceptsValuesOfThePropertysTypeOnly) {
 
 TEST_F(GameStateTest, TextsAreEscapedIntoValidJsonAndReadBack) {
     g->setLoseL1(std::string("a\"b\\c\nd\x01") + "\xff" + "翻");
-    EXPECT_NE(g->propertiesJson().find(R"("LoseL1":"a\"b\\c\nd\u0001)"
-                                       "\xEF\xBF\xBD"
-                                       "翻\""),
-              std::string::npos);
+    // The byte that is not UTF-8 becomes an escaped U+FFFD.
+    EXPECT_NE(g->propertiesJson().find(R"("LoseL1":"a\"b\\c\nd\u0001\ufffd翻")"), std::string::npos);
     EXPECT_TRUE(g->setProperty("LoseL2", R"("tab\there \u7ffb \ud83d\ude00 \/")"));
     EXPECT_EQ(g->getLoseL2(), "tab\there 翻 \xF0\x9F\x98\x80 /");
 }
