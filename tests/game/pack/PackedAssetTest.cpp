@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "AudioWait.h"
 #include "PackedAssetWorld.h"
 #include "engine/Audio.h"
 #include "sdl/SdlAudioDevice.h"
@@ -24,20 +25,7 @@ bool isPackedFile(const std::vector<uint8_t>& bytes) {
     return bytes.size() > packfile::kHeaderSize && std::memcmp(bytes.data(), packfile::kTag, 4) == 0;
 }
 
-template <class Pred>
-bool waitFor(Pred pred, std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return pred();
-}
-
-bool isActive(int id) {
-    const auto active = engine::Audio::get().activeEffects();
-    return std::find(active.begin(), active.end(), id) != active.end();
-}
+using testing_support::waitFor;
 
 class PackedAssets : public PackedAssetWorld {
   protected:
@@ -91,12 +79,12 @@ class PackedAssets : public PackedAssetWorld {
         ASSERT_TRUE(audio.device().isValid()) << "the dummy output should open";
         // Looping, so that "still sounding" does not race the end of a 250 ms sound.
         const int looping = audio.playEffect(kSound, true);
-        EXPECT_TRUE(isActive(looping));
+        EXPECT_TRUE(testing_support::isEffectActive(looping));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_TRUE(isActive(looping));
+        EXPECT_TRUE(testing_support::isEffectActive(looping));
         audio.stopEffect(looping);
         const int once = audio.playEffect(kSound);
-        EXPECT_TRUE(waitFor([&] { return !isActive(once); })) << "a 250 ms sound never ended";
+        EXPECT_TRUE(waitFor([&] { return !testing_support::isEffectActive(once); })) << "a 250 ms sound never ended";
         audio.playMusic(kSound, true);
         EXPECT_TRUE(audio.isMusicPlaying());
         audio.stopMusic();
@@ -152,6 +140,6 @@ TEST_F(PackedAssets, APackedSoundPlaysThroughTheMixerLikeItsPlainForm) {
     freshMixer();
     ASSERT_TRUE(engine::Audio::get().device().isValid());
     const int id = engine::Audio::get().playEffect(kSound, true);
-    EXPECT_FALSE(isActive(id));
+    EXPECT_FALSE(testing_support::isEffectActive(id));
     EXPECT_TRUE(logged("cannot decode effect btnEff.mp3"));
 }
