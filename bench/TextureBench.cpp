@@ -26,27 +26,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kPictures = 300;
-// The game's twenty search paths; the pictures are spread over them, so lookups walk the list.
-const std::vector<std::string> kSearchPaths = {"Music/",
-                                               "Particle/",
-                                               "common/",
-                                               "PicUniver/",
-                                               "PicZero/TiltePage/",
-                                               "PicZero/HireCut/",
-                                               "PicZero/OpenBook/",
-                                               "PicZero/ZhaiFruit/",
-                                               "PicZero/TiaoFangZi/",
-                                               "PicZero/GussesNum/",
-                                               "PicZero/DianMing/",
-                                               "PicZero/ChioceGame/",
-                                               "PicZero/ScroLayer/",
-                                               "PicZero/PropsWait/",
-                                               "PicZero/TimeMode/",
-                                               "PicZero/loading/",
-                                               "PicZero/NoteLayer/",
-                                               "PicZero/LogoSce/",
-                                               "PicZero/ChuiPaoPao/",
-                                               "PicZero/fish/"};
+// As many search paths as the game has (twenty); the pictures are spread over them, so lookups walk the list.
+const std::vector<std::string> kSearchPaths = [] {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 20; ++i) paths.push_back("Folder" + std::to_string(i) + "/");
+    return paths;
+}();
 
 // Art-like pictures: smooth gradients with some grain and transparent margins. Most are sprite sized,
 // every thirtieth is a full-screen background.

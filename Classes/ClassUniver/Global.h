@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Geometry.h"
+#include "ResCatalogue.h"
 #include "engine/Ref.h"
 
 namespace engine {
@@ -157,21 +158,7 @@ public:
     // The pictures time mode preloads.
     std::vector<std::string>& timeModePictures() { return timeModePictures_; }
     // Each appends its catalogue list, in order, to the time-mode pictures.
-    void mainLayerRes();
-    void noteLayerRes();
-    void chioceLayerRes();
-    void ScroLayerRes();
-    void propsWaitRes();
-    void commonRes();
-    void rollCallRes();
-    void openBookRes();
-    void cutHireRes();
-    void guessNumberRes();
-    void jumpHouseRes();
-    void pickFruitRes();
-    void blowBubblesRes();
-    void catchFishRes();
-    void timeModeRes();
+    RES_CATALOGUE_LISTS(RES_CATALOGUE_DECLARE_LIST)
 
 private:
     Global() = default;

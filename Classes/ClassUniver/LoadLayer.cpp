@@ -204,48 +204,7 @@ void LoadLayer::appendList(const char* listName) {
     ResCatalogue::append(listName, m_pictures);
 }
 
-void LoadLayer::mainLayerRes() {
-    appendList("mainLayerRes");
-}
-void LoadLayer::noteLayerRes() {
-    appendList("noteLayerRes");
-}
-void LoadLayer::chioceLayerRes() {
-    appendList("chioceLayerRes");
-}
-void LoadLayer::ScroLayerRes() {
-    appendList("ScroLayerRes");
-}
-void LoadLayer::propsWaitRes() {
-    appendList("propsWaitRes");
-}
-void LoadLayer::commonRes() {
-    appendList("commonRes");
-}
-void LoadLayer::rollCallRes() {
-    appendList("rollCallRes");
-}
-void LoadLayer::openBookRes() {
-    appendList("openBookRes");
-}
-void LoadLayer::cutHireRes() {
-    appendList("cutHireRes");
-}
-void LoadLayer::guessNumberRes() {
-    appendList("guessNumberRes");
-}
-void LoadLayer::jumpHouseRes() {
-    appendList("jumpHouseRes");
-}
-void LoadLayer::pickFruitRes() {
-    appendList("pickFruitRes");
-}
-void LoadLayer::blowBubblesRes() {
-    appendList("blowBubblesRes");
-}
-void LoadLayer::catchFishRes() {
-    appendList("catchFishRes");
-}
-void LoadLayer::timeModeRes() {
-    appendList("timeModeRes");
-}
+#define LOADLAYER_RES_LIST(Name) \
+    void LoadLayer::Name() { appendList(#Name); }
+RES_CATALOGUE_LISTS(LOADLAYER_RES_LIST)
+#undef LOADLAYER_RES_LIST

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ResCatalogue.h"
 #include "engine/Layer.h"
 
 namespace engine {
@@ -39,21 +40,7 @@ class LoadLayer : public engine::Layer {
     void keyMenuClicked() override;
 
     // The catalogue's lists, each appending its names to the picture list.
-    void mainLayerRes();
-    void noteLayerRes();
-    void chioceLayerRes();
-    void ScroLayerRes();
-    void propsWaitRes();
-    void commonRes();
-    void rollCallRes();
-    void openBookRes();
-    void cutHireRes();
-    void guessNumberRes();
-    void jumpHouseRes();
-    void pickFruitRes();
-    void blowBubblesRes();
-    void catchFishRes();
-    void timeModeRes();
+    RES_CATALOGUE_LISTS(RES_CATALOGUE_DECLARE_LIST)
 
     // The card's picture and its text, for c in 0..10.
     static const char* cardPicture(int c);

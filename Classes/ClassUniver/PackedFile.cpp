@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <bit>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -25,8 +26,11 @@ void storeLE(uint8_t* p, uint32_t v) {
     p[3] = static_cast<uint8_t>(v >> 24);
 }
 
-// Words are kept as bytes in little-endian order, so the buffer is also the byte stream zlib reads.
+// Words are kept as bytes in little-endian order, so the buffer is also the byte stream zlib reads. On
+// a little-endian machine that is already the words' own layout; the compiler does not always see that
+// the loops do nothing, so they are skipped there.
 void bytesToWords(uint8_t* bytes, size_t words) {
+    if constexpr (std::endian::native == std::endian::little) return;
     for (size_t i = 0; i < words; ++i) {
         const uint32_t w = loadLE(bytes + 4 * i);
         std::memcpy(bytes + 4 * i, &w, 4);
@@ -34,6 +38,7 @@ void bytesToWords(uint8_t* bytes, size_t words) {
 }
 
 void wordsToBytes(uint8_t* bytes, size_t words) {
+    if constexpr (std::endian::native == std::endian::little) return;
     for (size_t i = 0; i < words; ++i) {
         uint32_t w;
         std::memcpy(&w, bytes + 4 * i, 4);

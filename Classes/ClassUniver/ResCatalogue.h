@@ -5,6 +5,28 @@
 #include <string>
 #include <vector>
 
+// The fifteen list names, for the classes that offer one append operation per list (the loading screen
+// and time mode): `RES_CATALOGUE_LISTS(X)` expands X(name) for each, in catalogue order.
+#define RES_CATALOGUE_LISTS(X) \
+    X(mainLayerRes) \
+    X(noteLayerRes) \
+    X(chioceLayerRes) \
+    X(ScroLayerRes) \
+    X(propsWaitRes) \
+    X(commonRes) \
+    X(rollCallRes) \
+    X(openBookRes) \
+    X(cutHireRes) \
+    X(guessNumberRes) \
+    X(jumpHouseRes) \
+    X(pickFruitRes) \
+    X(blowBubblesRes) \
+    X(catchFishRes) \
+    X(timeModeRes)
+
+// Declares the append operations inside a class.
+#define RES_CATALOGUE_DECLARE_LIST(Name) void Name();
+
 struct ResList {
     const char* name;
     const char* const* names;

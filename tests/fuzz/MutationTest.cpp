@@ -8,31 +8,11 @@
 
 #include "DataEncryptHelper.h"
 #include "PackedFile.h"
+#include "SeedFiles.h"
 #include "UnpackInvariants.h"
 
 namespace {
 using Bytes = std::vector<uint8_t>;
-
-Bytes packedSeed(const Bytes& source) {
-    Bytes file;
-    packfile::pack(source.data(), source.size(), packfile::makeKey(packedFileKey()), file);
-    return file;
-}
-
-std::vector<Bytes> seeds() {
-    std::mt19937 rng(5);
-    Bytes noise(3000);
-    for (auto& b : noise) b = static_cast<uint8_t>(rng());
-    const std::string text = "老师说：今天我们来吹泡泡。";
-    return {
-        packedSeed({0x7f}),
-        packedSeed(Bytes(text.begin(), text.end())),
-        packedSeed(noise),
-        packedSeed(Bytes(20000, 0)),
-        Bytes{'D', 'A', 'T', '1', 8, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-        Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'},
-    };
-}
 
 void put32(Bytes& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
@@ -85,10 +65,18 @@ void mutate(Bytes& b, std::mt19937& rng) {
 TEST(UnpackMutation, NoMutationOfAPackedFileBreaksTheReadersInvariants) {
     constexpr int kRounds = 6000;
     std::mt19937 rng(20260101);
-    const std::vector<Bytes> base = seeds();
-    for (const Bytes& seed : base) {
-        ASSERT_FALSE(seed.empty());
-        ASSERT_EQ(fuzzpack::checkUnpackInvariants(seed.data(), seed.size()), "");
+    std::vector<Bytes> base;
+    for (const fuzzpack::SeedFile& seed : fuzzpack::seedFiles()) {
+        ASSERT_FALSE(seed.bytes.empty()) << seed.name;
+        ASSERT_EQ(fuzzpack::checkUnpackInvariants(seed.bytes.data(), seed.bytes.size()), "") << seed.name;
+        // The fuzzer starts from these too, and only valid files lead it past the cipher into zlib.
+        if (seed.name.rfind("packed-", 0) == 0) {
+            Bytes data = seed.bytes;
+            EXPECT_EQ(packfile::unpackInPlace(data, packfile::makeKey(packedFileKey())),
+                      packfile::Status::Unpacked)
+                << seed.name;
+        }
+        base.push_back(seed.bytes);
     }
     for (int round = 0; round < kRounds; ++round) {
         Bytes input = base[round % base.size()];

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "AudioWait.h"
 #include "engine/Audio.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -57,20 +58,7 @@ void writeBytes(const fs::path& p, const std::vector<uint8_t>& bytes) {
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-template <class Pred>
-bool waitFor(Pred pred, std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return pred();
-}
-
-bool isActive(int id) {
-    auto a = Audio::get().activeEffects();
-    return std::find(a.begin(), a.end(), id) != a.end();
-}
+using testing_support::waitFor;
 
 class SdlAudio : public ::testing::Test {
   protected:
@@ -121,15 +109,15 @@ TEST_F(SdlAudio, EffectsPlayOnTheDummyOutputAndReportTheirEnd) {
     ASSERT_TRUE(audio().device().isValid()) << "the dummy output should open";
     const int shortId = audio().playEffect("short.wav");
     const int loopId = audio().playEffect("long.wav", true);
-    EXPECT_TRUE(isActive(loopId));
-    EXPECT_TRUE(waitFor([&] { return !isActive(shortId); })) << "a 50 ms sound never ended";
+    EXPECT_TRUE(testing_support::isEffectActive(loopId));
+    EXPECT_TRUE(waitFor([&] { return !testing_support::isEffectActive(shortId); })) << "a 50 ms sound never ended";
     // A looping sound lasts until stopped, even through a pause of all effects.
     audio().pauseAllEffects();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     audio().resumeAllEffects();
-    EXPECT_TRUE(isActive(loopId));
+    EXPECT_TRUE(testing_support::isEffectActive(loopId));
     audio().stopEffect(loopId);
-    EXPECT_FALSE(isActive(loopId));
+    EXPECT_FALSE(testing_support::isEffectActive(loopId));
     EXPECT_TRUE(audio().activeEffects().empty());
 }
 
@@ -157,7 +145,7 @@ TEST_F(SdlAudio, FilesAreReadThroughTheFileUtilityFilter) {
     ASSERT_TRUE(audio().device().isValid());
     const int id = audio().playEffect("packed.wav");
     // Only decoded bytes make a two-second sound that is still playing now.
-    EXPECT_TRUE(isActive(id));
+    EXPECT_TRUE(testing_support::isEffectActive(id));
     EXPECT_FALSE(logged("cannot decode effect packed.wav"));
     audio().stopEffect(id);
 }
@@ -170,7 +158,7 @@ TEST_F(SdlAudio, MissingOrBrokenFilesPlayNothingAndEndAtOnce) {
         SCOPED_TRACE(name);
         const int id = audio().playEffect(name, true);
         EXPECT_GT(id, 0);
-        EXPECT_FALSE(isActive(id));
+        EXPECT_FALSE(testing_support::isEffectActive(id));
         audio().stopEffect(id);
     }
     audio().playMusic("missing.mp3");
@@ -187,7 +175,7 @@ TEST_F(SdlAudio, ADeviceThatCannotOpenStaysSilentWithoutCrashing) {
     EXPECT_TRUE(logged("sound stays silent"));
     const int id = audio().playEffect("long.wav", true);
     EXPECT_GT(id, 0);
-    EXPECT_FALSE(isActive(id));
+    EXPECT_FALSE(testing_support::isEffectActive(id));
     audio().playMusic("long.wav");
     audio().pauseAllEffects();
     audio().resumeAllEffects();
@@ -202,5 +190,5 @@ TEST_F(SdlAudio, ADeviceThatCannotOpenStaysSilentWithoutCrashing) {
     EXPECT_TRUE(logged("already open"));
     second.reset();
     const int loop = audio().playEffect("long.wav", true);
-    EXPECT_TRUE(isActive(loop));
+    EXPECT_TRUE(testing_support::isEffectActive(loop));
 }

@@ -5,6 +5,7 @@
 
 #include "EngineWorld.h"
 #include "InputProbes.h"
+#include "MenuProbes.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/Scene.h"
@@ -18,33 +19,7 @@ using engine::Vec2;
 using input_probes::Journal;
 using input_probes::ProbeLayer;
 
-// An item that also records being selected ("A+") and unselected ("A-").
-class TrackedItem : public MenuItem {
-  public:
-    static TrackedItem* create(Journal& journal, std::string name, Vec2 centre) {
-        return engine::createWith<TrackedItem>([&](TrackedItem* t) {
-            t->journal_ = &journal;
-            t->name_ = name;
-            if (!t->initWithCallback([&journal, name](engine::Ref*) { journal.push_back(name + "!"); }))
-                return false;
-            t->setContentSize(engine::Size(100, 100));
-            t->setPosition(centre);
-            return true;
-        });
-    }
-    void selected() override {
-        MenuItem::selected();
-        journal_->push_back(name_ + "+");
-    }
-    void unselected() override {
-        MenuItem::unselected();
-        journal_->push_back(name_ + "-");
-    }
-
-  private:
-    Journal* journal_ = nullptr;
-    std::string name_;
-};
+using testing_support::TrackedItem;
 
 struct Event {
     TouchPhase phase;

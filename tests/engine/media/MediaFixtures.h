@@ -1,9 +1,6 @@
 #pragma once
 // Small helpers for the media tests: a temporary asset folder, a log recorder and a PNG writer that
 // does not share code with the engine's decoder (stored zlib blocks, hand-made chunks).
-#include "LogCapture.h"
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
+#include "TempDir.h"
 #include "engine/Log.h"
 #include "engine/Texture.h"
 
@@ -18,37 +17,7 @@ namespace mediatest {
 
 namespace fs = std::filesystem;
 
-class TempDir {
-  public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        path_ = fs::temp_directory_path() /
-                ("afterbell-media-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-    std::string str() const { return path_.string(); }
-    // Writes `bytes` at root/relative, creating folders; returns the full path.
-    std::string write(const std::string& relative, const std::vector<uint8_t>& bytes) const {
-        fs::path p = path_ / relative;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return p.string();
-    }
-    std::string write(const std::string& relative, const std::string& text) const {
-        return write(relative, std::vector<uint8_t>(text.begin(), text.end()));
-    }
-
-  private:
-    fs::path path_;
-};
+using TempDir = testing_support::TempDir;
 
 using LogCapture = testing_support::LogCapture;
 

@@ -12,8 +12,8 @@
 namespace {
 using engine::Menu;
 using engine::Vec2;
-using frame_probes::Journal;
-using frame_probes::TrackedItem;
+using testing_support::Journal;
+using testing_support::TrackedItem;
 
 // A layer that claims (and swallows) every touch at a given priority.
 class Claimer : public engine::Layer {

@@ -15,8 +15,8 @@
 namespace {
 using engine::TouchPhase;
 using engine::Vec2;
-using frame_probes::Journal;
-using frame_probes::TrackedItem;
+using testing_support::Journal;
+using testing_support::TrackedItem;
 
 constexpr Vec2 kLeft(200, 200), kRight(440, 200), kNowhere(320, 600);
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DataEncryptHelper.h"
-#include "PackTestData.h"
+#include "PackCases.h"
 
 using namespace packtest;
 
@@ -24,21 +24,7 @@ Bytes throughDecrypt(const Bytes& file, const char* key, bool& ok) {
 }  // namespace
 
 TEST(PackedFile, EverySizeReadsBackAsTheOriginalBytesThroughEachReader) {
-    struct Case {
-        const char* name;
-        Bytes source;
-    } cases[] = {
-        {"one byte", {0x42}},
-        {"three bytes", {1, 2, 3}},
-        {"four bytes", {1, 2, 3, 4}},
-        {"five bytes", {1, 2, 3, 4, 5}},
-        {"odd-sized text", textBytes("点名册：大头、小胖、二丫……")},
-        {"incompressible 4097 bytes", randomBytes(4097, 7)},
-        {"incompressible 1 MiB + 3", randomBytes((1 << 20) + 3, 8)},
-        // Zeros compress close to deflate's limit, so this also shows the size bound is not too tight.
-        {"compressible 8 MiB of zeros", Bytes(8u << 20, 0)},
-    };
-    for (const Case& c : cases) {
+    for (const RoundTripCase& c : roundTripCases()) {
         SCOPED_TRACE(c.name);
         const Bytes file = packed(c.source, packedFileKey());
         ASSERT_GE(file.size(), packfile::kHeaderSize + 8);

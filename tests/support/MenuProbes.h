@@ -6,7 +6,7 @@
 
 #include "engine/MenuItem.h"
 
-namespace frame_probes {
+namespace testing_support {
 
 using Journal = std::vector<std::string>;
 
@@ -38,4 +38,4 @@ class TrackedItem : public engine::MenuItem {
     std::string name_;
 };
 
-}  // namespace frame_probes
+}  // namespace testing_support
