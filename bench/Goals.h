@@ -4,6 +4,8 @@
 // A benchmark file registers its goals at start-up:
 //   static const bool kGoal = bench::registerGoal("store_flush", [] {
 //       return bench::secondsPerIteration("BM_StoreFlushedWrite") / 1e-3; }, "<=", 1.0);
+#include <benchmark/benchmark.h>
+
 #include <functional>
 #include <string>
 
@@ -16,5 +18,11 @@ bool registerGoal(const std::string& name, std::function<double()> ratio, const 
 // Mean real time of one iteration of the named benchmark (its function name, as registered), in
 // seconds; NaN when it did not run.
 double secondsPerIteration(const std::string& benchmarkName);
+
+// The options of a short benchmark compared against another on a possibly shared machine: wall time,
+// repeated, means only. Use as `BENCHMARK(BM_X)->Apply(bench::repeatedWallTime);`.
+inline void repeatedWallTime(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+}
 
 }  // namespace bench

@@ -167,30 +167,10 @@ void BM_InflatePixels(benchmark::State& state) {
 }  // namespace
 
 // Each pair runs back to back and repeated, so a busy moment of a shared machine weighs on both.
-BENCHMARK(BM_UnpackPackedPng)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(0.5)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_InflatePng)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(0.5)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_UnpackPackedPixels)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(0.5)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_InflatePixels)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(0.5)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_UnpackPackedPng)->Apply(bench::repeatedWallTime);
+BENCHMARK(BM_InflatePng)->Apply(bench::repeatedWallTime);
+BENCHMARK(BM_UnpackPackedPixels)->Apply(bench::repeatedWallTime);
+BENCHMARK(BM_InflatePixels)->Apply(bench::repeatedWallTime);
 
 namespace {
 // The cipher costs about 2.8 ns a payload byte. On PNG data, which deflate cannot shrink, the payload is

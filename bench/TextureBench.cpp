@@ -238,24 +238,9 @@ void BM_PreloadOneThread(benchmark::State& state) {
 }  // namespace
 
 // Repeated, because each run is short and the machine may be shared; the goals use the mean.
-BENCHMARK(BM_PreloadThroughTextureCache)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(0.5)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_PreloadPlainPool)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(0.5)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_PreloadOneThread)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(0.5)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PreloadThroughTextureCache)->Apply(bench::repeatedWallTime);
+BENCHMARK(BM_PreloadPlainPool)->Apply(bench::repeatedWallTime);
+BENCHMARK(BM_PreloadOneThread)->Apply(bench::repeatedWallTime);
 
 namespace {
 // The cache adds lookups through twenty search paths, the read filter and the main-thread hand-over to
