@@ -4,6 +4,7 @@
 
 #include "Global.h"
 #include "engine/Log.h"
+#include "games/DianMing.h"
 #include "screens/TitlePage.h"
 
 namespace {
@@ -15,6 +16,7 @@ namespace {
 std::vector<SceneEntry> builtInScreens() {
     return {
         {Global::kTitlePage, "TitlePage", &TitlePage::scene},
+        {Global::kDianMing, "DianMing", &DianMing::scene},
     };
 }
 

@@ -49,6 +49,7 @@ public:                                                 \
     X(int, SGGQNow, 0)                         \
     X(int, GQSXNUM, 0)                         \
     X(bool, ULGQCON, false)                    \
+    X(int, ULGQCONIndex, -1)                   \
     X(bool, PauseBack, false)
 
 class Global : public engine::Ref {
