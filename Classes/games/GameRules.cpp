@@ -75,3 +75,7 @@ const GameRules* gameRulesFor(int scene) {
 Rating rateWin(const GameRules& rules, const Thresholds& t, float result) {
     return rateResult(result, t.pass, t.two, t.three, t.top, rules.lessIsBetter);
 }
+
+bool isWinningResult(const GameRules& rules, const Thresholds& t, float result) {
+    return rules.lessIsBetter ? result <= t.pass : result >= t.pass;
+}

@@ -28,3 +28,7 @@ const GameRules* gameRulesFor(int scene);
 
 // A won game's rating under its thresholds.
 Rating rateWin(const GameRules& rules, const Thresholds& t, float result);
+
+// Whether a finished game's result passes: at or above the pass mark, or for a less-is-better game at or
+// below it.
+bool isWinningResult(const GameRules& rules, const Thresholds& t, float result);

@@ -459,9 +459,7 @@ std::string RoundFrame::timeResultText(float seconds) {
 }
 
 void RoundFrame::gameOver() {
-    float v = resultValue();
-    bool win = rules_->lessIsBetter ? v <= thresholds_.pass : v >= thresholds_.pass;
-    if (win) {
+    if (isWinningResult(*rules_, thresholds_, resultValue())) {
         gameOverWin();
         return;
     }
