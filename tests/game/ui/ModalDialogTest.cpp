@@ -132,7 +132,7 @@ TEST_F(ModalDialogTest, SwallowsEveryTapBelowWhileItsOwnButtonsWork) {
     tap(centre().x, centre().y);
     ASSERT_EQ(count("screen!"), 1) << "the screen's button works without a dialog";
 
-    ProbeDialog* d = openDialog();
+    engine::RefPtr<ProbeDialog> d(openDialog());
     wait(0.8);
     ASSERT_EQ(worldOf(d->ok()), centre()) << "the dialog's button lies over the screen's";
     EXPECT_EQ(d->getTouchPriority(), ModalDialog::kTouchPriority);
