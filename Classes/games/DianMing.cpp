@@ -4,6 +4,7 @@
 
 #include "Global.h"
 #include "Lang.h"
+#include "Layout.h"
 #include "MyMenu.h"
 #include "engine/Actions.h"
 #include "engine/Log.h"
@@ -15,9 +16,10 @@
 #include "games/RoundPieces.h"
 
 using namespace engine;
+using layout::hudScale;
+using layout::uiScale;
 using round_pieces::animationOf;
 using round_pieces::at;
-using round_pieces::frameFor;
 
 namespace {
 
@@ -116,9 +118,7 @@ Vec2 screenSize(const Node* n) {
 }  // namespace
 
 Scene* DianMing::scene() {
-    Scene* s = Scene::create();
-    if (DianMing* layer = create()) s->addChild(layer);
-    return s;
+    return sceneHolding(create());
 }
 
 DianMing* DianMing::create() {
@@ -360,12 +360,12 @@ void DianMing::teachershuo() {
     if (speech_->isVisible()) {
         speech_->runAction(Sequence::create(ScaleTo::create(kBubbleSwap, kBubbleSmall),
                                             CallFunc::create([this, name]() {
-                                                speechName_->setDisplayFrame(frameFor(name));
+                                                speechName_->setDisplayFrame(pictureFrame(name));
                                                 speechName_->setVisible(true);
                                             }),
                                             EaseBackOut::create(ScaleTo::create(kBubbleSwap, 1.0f)), arm));
     } else {
-        speechName_->setDisplayFrame(frameFor(name));
+        speechName_->setDisplayFrame(pictureFrame(name));
         speechName_->setVisible(true);
         speech_->setScale(kBubbleSmall);
         speech_->setVisible(true);

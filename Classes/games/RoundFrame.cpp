@@ -3,6 +3,7 @@
 #include "Event.h"
 #include "Global.h"
 #include "Lang.h"
+#include "Layout.h"
 #include "LoadLayer.h"
 #include "SceneRegistry.h"
 #include "engine/Actions.h"
@@ -22,9 +23,12 @@
 #include "screens/ScoreLayer.h"
 
 using namespace engine;
+using layout::hudScale;
+using layout::scaledSize;
+using layout::screenWidth;
+using layout::uiScale;
 using round_pieces::animationOf;
 using round_pieces::at;
-using round_pieces::scaledSize;
 
 namespace {
 
@@ -113,15 +117,14 @@ RoundFrame::~RoundFrame() {
 }
 
 bool RoundFrame::init() {
-    if (!Layer::init()) return false;
-    setKeypadEnabled(true);
+    if (!ScreenLayer::init()) return false;
     scheduleOnce(
         "initUI", [this](float dt) { buildRound(dt); }, kBuildDelay);
     return true;
 }
 
 void RoundFrame::onEnter() {
-    Layer::onEnter();
+    ScreenLayer::onEnter();
     // Back from a pushed pause scene: play goes on where it stood.
     if (state_ == RoundState::Paused && pauseRoad_ == PauseRoad::PushedScene) enterState(RoundState::Playing);
 }
@@ -440,12 +443,6 @@ void RoundFrame::checkGoback(float) {
 
 void RoundFrame::leaveFromPause() {}
 
-void RoundFrame::keyBackClicked() {
-    g()->ExitGame();
-}
-
-void RoundFrame::keyMenuClicked() {}
-
 // --- the end ----------------------------------------------------------------------------------------------
 
 std::string RoundFrame::resultText() const {
@@ -535,8 +532,9 @@ void RoundFrame::addTimeLable(bool withScore) {
 
     Sprite* dot = Sprite::create("timeDot.png");
     dot->setScale(hud);
-    dot->setPosition(gl->getWinZeroX() + kDotAlong * screenWidth() + kDotAfterCaption * scaledSize(caption).x,
-                     gl->getWinHeighY() - kDotBelowTop * dot->getContentSize().height * hud);
+    dot->setPosition(
+        gl->getWinZeroX() + kDotAlong * screenWidth() + kDotAfterCaption * scaledSize(caption).width,
+        gl->getWinHeighY() - kDotBelowTop * dot->getContentSize().height * hud);
     addChild(dot, kZHud, kTimeDotTag);
 
     secondsLabel_ = CharMapLabel::create(Lang::format("%02d", clock_.seconds()), "timeNum.png", kDigitGlyphs);
@@ -568,12 +566,12 @@ void RoundFrame::addTimeLable(bool withScore) {
 SpriteMenuItem* RoundFrame::addPauseButton(Node* parent) {
     Global* gl = g();
     float ui = uiScale();
-    pauseButton_ = round_pieces::pressableItem("zt_btnpause.png", bindCallback(this, &RoundFrame::menuPause));
+    pauseButton_ = pressableItem("zt_btnpause.png", bindCallback(this, &RoundFrame::menuPause));
     pauseButton_->setScale(ui);
     pauseButton_->setRotation(180);
     pauseButton_->setEnabled(false);
-    Vec2 size = scaledSize(pauseButton_);
-    Vec2 place(gl->getWinWidthX() - 0.5f * size.x, gl->getWinHeighY() - 0.5f * size.y);
+    Size size = scaledSize(pauseButton_);
+    Vec2 place(gl->getWinWidthX() - 0.5f * size.width, gl->getWinHeighY() - 0.5f * size.height);
     Node* host = parent ? parent : this;
     pauseButton_->setPosition(host == this ? place : host->convertToNodeSpace(place));
     Menu* menu = Menu::create({pauseButton_});
@@ -593,22 +591,6 @@ void RoundFrame::setGameButtonsEnabled(bool on) {
 }
 
 // --- layout and the runner ----------------------------------------------------------------------------
-
-float RoundFrame::uiScale() {
-    return g()->getWinScaleX() * g()->getWinScaleY();
-}
-
-float RoundFrame::hudScale() {
-    return g()->getimageScale() * uiScale();
-}
-
-float RoundFrame::screenWidth() {
-    return g()->getWinWidthX() - g()->getWinZeroX();
-}
-
-float RoundFrame::screenHeight() {
-    return g()->getWinHeighY() - g()->getWinZeroY();
-}
 
 bool RoundFrame::describeRound(json::Writer& out) const {
     out.beginObject();

@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "Screen.h"
 #include "ScreenState.h"
-#include "engine/Layer.h"
 #include "engine/NotificationCenter.h"
 #include "engine/Ref.h"
 #include "games/GameRules.h"
@@ -43,7 +43,7 @@ class SpriteMenuItem;
 enum class RoundState { Building, Props, Start, Ready, Go, Playing, Paused, Ending, Result };
 const char* roundStateName(RoundState state);
 
-class RoundFrame : public engine::Layer, public ScreenState {
+class RoundFrame : public ScreenLayer, public ScreenState {
   public:
     enum class ClockMode { CountDown, CountUp, None };
     enum class PauseRoad { Overlay, PushedScene };
@@ -75,8 +75,6 @@ class RoundFrame : public engine::Layer, public ScreenState {
     void getscroVoid(int points);
     virtual void menuPause(engine::Ref* sender);
     virtual void resumeGame();
-    void keyBackClicked() override;
-    void keyMenuClicked() override;
     virtual void gameOver();
     virtual void gameOverWin();
     virtual void gameOverLose();
@@ -164,12 +162,6 @@ class RoundFrame : public engine::Layer, public ScreenState {
     void saveTeach();
     // The score pop-up's sign with its number attached, for games that fly it their own way.
     engine::Sprite* makeScoreSign(int points);
-
-    // Screen layout, from Global.
-    static float uiScale();
-    static float hudScale();
-    static float screenWidth();
-    static float screenHeight();
 
   private:
     void buildRound(float);

@@ -2,6 +2,7 @@
 
 #include "Event.h"
 #include "Global.h"
+#include "Layout.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -16,18 +17,11 @@ using round_pieces::at;
 
 namespace {
 
-constexpr uint8_t kDimmingOpacity = 150;
-constexpr int kTouchPriority = -128;
-constexpr float kSlide = 0.8f, kEntrySound = 0.3f, kLeaveSound = 0.5f;
+constexpr float kEntrySound = 0.3f, kLeaveSound = 0.5f;
 constexpr float kPressedScale = 1.1f;
 
-float screenWidth() {
-    Global* g = Global::toIns();
-    return g->getWinWidthX() - g->getWinZeroX();
-}
-
+// The three buttons have no pressed pictures: the overlay's update grows the pressed one.
 SpriteMenuItem* plainItem(const char* picture, MenuCallback callback) {
-    // No pressed picture: the layer's update grows the pressed item instead.
     return SpriteMenuItem::create(Sprite::create(picture), Sprite::create(picture), std::move(callback));
 }
 
@@ -46,52 +40,37 @@ bool PauseLayer::pushedPause() {
     return game == Global::kChuiPaoPao || game == Global::kFish;
 }
 
-bool PauseLayer::initUI() {
-    if (!Layer::init()) return false;
-    Global* g = Global::toIns();
-    setTouchMode(TouchMode::OneByOne);
-    setTouchEnabled(true);
-    addChild(ColorLayer::create(Color4{0, 0, 0, kDimmingOpacity}));
+RoundFrame* PauseLayer::game() const {
+    return dynamic_cast<RoundFrame*>(getParent());
+}
 
-    Vec2 centre = g->getCenterPos();
-    panel_ = Sprite::create("zt_bg.png");
-    panel_->setScale(g->getWinScaleX() * g->getWinScaleY());
-    panel_->setPosition(centre.x - screenWidth(), centre.y);
-    addChild(panel_);
-    panel_->runAction(EaseBackOut::create(MoveTo::create(kSlide, centre)));
-    scheduleOnce(
-        "propLayIn", [](float) { Global::toIns()->playEffect("propLayIn.mp3"); }, kEntrySound);
+bool PauseLayer::initUI() {
+    Global* g = Global::toIns();
+    Sprite* panel = Sprite::create("zt_bg.png");
+    panel->setScale(layout::uiScale());
+    Options o;
+    o.enterSound = kEntrySound;
+    o.leaveSound = kLeaveSound;
+    if (!initDialog(panel, o)) return false;
 
     Sprite* clip = Sprite::create("zt_jiazi.png");
-    clip->setPosition(at(panel_, 0.5f, 1.0f));
-    panel_->addChild(clip);
+    clip->setPosition(at(panel, 0.5f, 1.0f));
+    panel->addChild(clip);
     Sprite* title = Sprite::create("zt_lable.png");
-    title->setPosition(at(panel_, 0.5f, 0.75f));
-    panel_->addChild(title);
+    title->setPosition(at(panel, 0.5f, 0.75f));
+    panel->addChild(title);
 
     back_ = plainItem("zt_btnMenu.png", bindCallback(this, &PauseLayer::menubackCall));
-    back_->setPosition(at(panel_, 0.23f, 0.4f));
+    back_->setPosition(at(panel, 0.23f, 0.4f));
     music_ = ToggleMenuItem::create({plainItem("zt_btnmuon.png", {}), plainItem("zt_btnmuoff.png", {})},
                                     bindCallback(this, &PauseLayer::menumusiCall));
     if (!g->getMusicOn()) music_->setSelectedIndex(1);
-    music_->setPosition(at(panel_, 0.5f, 0.4f));
+    music_->setPosition(at(panel, 0.5f, 0.4f));
     continue_ = plainItem("zt_btnshop.png", bindCallback(this, &PauseLayer::menuconCall));
-    continue_->setPosition(at(panel_, 0.77f, 0.4f));
-    Menu* menu = Menu::create({back_, music_, continue_});
-    menu->setPosition(0, 0);
-    panel_->addChild(menu);
+    continue_->setPosition(at(panel, 0.77f, 0.4f));
+    panel->addChild(createMenu({back_, music_, continue_}));
 
     scheduleUpdate();
-    return true;
-}
-
-void PauseLayer::registerWithTouchDispatcher() {
-    setTouchPriority(kTouchPriority);
-    setSwallowsTouches(true);
-    Layer::registerWithTouchDispatcher();
-}
-
-bool PauseLayer::ccTouchBegan(Touch*, TouchEvent*) {
     return true;
 }
 
@@ -105,19 +84,12 @@ void PauseLayer::setButtonsEnabled(bool on) {
 }
 
 void PauseLayer::menuconCall(Ref*) {
-    if (leaving_) return;
-    leaving_ = true;
+    // One leave per pause: a second tap would start a second leave (or pop the game scene itself).
+    if (!claim()) return;
     setButtonsEnabled(false);
-    Global* g = Global::toIns();
-    g->playEffect("btnEff.mp3");
-    if (RoundFrame* game = dynamic_cast<RoundFrame*>(getParent())) game->pauseContinuePressed();
-    Vec2 centre = g->getCenterPos();
-    panel_->stopAllActions();
-    panel_->runAction(
-        Sequence::create(EaseBackIn::create(MoveTo::create(kSlide, Vec2(centre.x - screenWidth(), centre.y))),
-                         CallFunc::create([this]() { removeLayer(); })));
-    scheduleOnce(
-        "propLayOut", [](float) { Global::toIns()->playEffect("propLayIn.mp3"); }, kLeaveSound);
+    Global::toIns()->playEffect("btnEff.mp3");
+    if (RoundFrame* g = game()) g->pauseContinuePressed();
+    leave();
 }
 
 void PauseLayer::removeLayer() {
@@ -139,15 +111,14 @@ void PauseLayer::menumusiCall(Ref*) {
         g->setMusicOn(true);
         g->playMusic("MusicBack2.mp3");
     }
-    if (RoundFrame* game = dynamic_cast<RoundFrame*>(getParent())) game->pauseMusicSwitched(g->getMusicOn());
+    if (RoundFrame* game = this->game()) game->pauseMusicSwitched(g->getMusicOn());
 }
 
 void PauseLayer::menubackCall(Ref*) {
-    if (leaving_) return;
-    leaving_ = true;
+    if (!claim()) return;
     setButtonsEnabled(false);
     Global* g = Global::toIns();
-    if (RoundFrame* game = dynamic_cast<RoundFrame*>(getParent())) game->pauseBackPressed();
+    if (RoundFrame* game = this->game()) game->pauseBackPressed();
     if (pushedPause()) {
         g->setPauseBack(true);
         Director::get().popScene();

@@ -3,6 +3,8 @@
 #include "Event.h"
 #include "Global.h"
 #include "Lang.h"
+#include "Layout.h"
+#include "UiPieces.h"
 #include "engine/Actions.h"
 #include "engine/CharMapLabel.h"
 #include "engine/Log.h"
@@ -17,11 +19,9 @@ using round_pieces::at;
 
 namespace {
 
-constexpr uint8_t kDimmingOpacity = 150;
-constexpr int kTouchPriority = -128;
 constexpr float kPanelScale = 0.9f;
-constexpr float kEntryWait = 1.1f, kSlide = 0.8f, kEntrySound = 1.4f;
-constexpr float kCloseShows = 1.9f, kCloseGrow = 0.3f, kCloseSound = 2.0f, kHiddenScale = 0.3f;
+constexpr float kEntryWait = 1.1f, kEntrySound = 1.4f;
+constexpr float kCloseShows = 1.9f, kCloseSound = 2.0f;
 constexpr float kLeaveSound = 0.4f;
 constexpr float kTextSize = 34;
 constexpr Color3 kTextColour{255, 232, 127};
@@ -47,16 +47,6 @@ constexpr PropInfo kProps[] = {
      "池塘中的金龙鱼，一跃龙门，身价翻倍！鲤鱼中的战斗机！"},
 };
 
-float uiScale() {
-    Global* g = Global::toIns();
-    return g->getWinScaleX() * g->getWinScaleY();
-}
-
-float screenWidth() {
-    Global* g = Global::toIns();
-    return g->getWinWidthX() - g->getWinZeroX();
-}
-
 }  // namespace
 
 const PropInfo& PropsWait::propFor(int scene) {
@@ -74,55 +64,40 @@ PropsWait::~PropsWait() {
 }
 
 bool PropsWait::initUI(bool) {
-    if (!Layer::init()) return false;
-    setTouchMode(TouchMode::OneByOne);
-    setTouchEnabled(true);
-    addChild(ColorLayer::create(Color4{0, 0, 0, kDimmingOpacity}));
+    Sprite* panel = Sprite::create("pw_bg.png");
+    panel->setScale(kPanelScale * layout::uiScale());
+    Options o;
+    o.enterDelay = kEntryWait;
+    o.enterSound = kEntrySound;
+    o.closeShows = kCloseShows;
+    o.closeSound = kCloseSound;
+    o.leaveSound = kLeaveSound;
+    if (!initDialog(panel, o)) return false;
     addProps();
     addPlayeMon();
     scheduleUpdate();
     return true;
 }
 
-void PropsWait::registerWithTouchDispatcher() {
-    setTouchPriority(kTouchPriority);
-    setSwallowsTouches(true);
-    Layer::registerWithTouchDispatcher();
-}
-
-bool PropsWait::ccTouchBegan(Touch*, TouchEvent*) {
-    return true;
-}
-
 void PropsWait::addProps() {
     Global* g = Global::toIns();
-    Vec2 centre = g->getCenterPos();
     const PropInfo& prop = propFor(g->getGuanQia());
-
-    panel_ = Sprite::create("pw_bg.png");
-    panel_->setScale(kPanelScale * uiScale());
-    panel_->setPosition(centre.x - screenWidth(), centre.y);
-    addChild(panel_);
-    panel_->runAction(Sequence::create(DelayTime::create(kEntryWait),
-                                       EaseBackOut::create(MoveTo::create(kSlide, centre)),
-                                       CallFunc::create([this]() { propsMoveOver(); })));
-    scheduleOnce(
-        "propLayIn", [this](float) { playPropLayerEff(); }, kEntrySound);
+    Node* p = panel();
 
     Sprite* tab = Sprite::create("pw_pianqian.png");
-    tab->setPosition(at(panel_, 0.5f, 0.85f));
-    panel_->addChild(tab);
+    tab->setPosition(at(p, 0.5f, 0.85f));
+    p->addChild(tab);
     Sprite* name = Sprite::create(prop.namePicture);
     name->setPosition(at(tab, 0.5f, 0.5f));
     tab->addChild(name);
 
     Sprite* picture = Sprite::create(prop.picture);
-    picture->setPosition(at(panel_, 0.5f, 0.6f));
-    panel_->addChild(picture);
+    picture->setPosition(at(p, 0.5f, 0.6f));
+    p->addChild(picture);
 
     Sprite* box = Sprite::create("pw_hewenzi.png");
-    box->setPosition(at(panel_, 0.5f, 0.32f));
-    panel_->addChild(box);
+    box->setPosition(at(p, 0.5f, 0.32f));
+    p->addChild(box);
     float image = g->getimageScale();
     Size boxSize = box->getContentSize();
     if (TextLabel* text =
@@ -150,26 +125,22 @@ void PropsWait::addProps() {
     price->setPosition(at(useButton_, 0.55f, 0.35f));
     useButton_->addChild(price);
 
-    closeButton_ = round_pieces::pressableItem("pw_btnX.png", bindCallback(this, &PropsWait::menucloseCall));
-    Size size = panel_->getContentSize();
+    closeButton_ = pressableItem("pw_btnX.png", bindCallback(this, &PropsWait::menucloseCall));
+    Size size = p->getContentSize();
+    // In the menu placed at the panel's bottom middle: (0.95w, 0.95h) of the panel.
     closeButton_->setPosition(0.45f * size.width, 0.95f * size.height);
-    closeButton_->setScale(kHiddenScale);
-    closeButton_->setVisible(false);
-    closeButton_->runAction(Sequence::create(DelayTime::create(kCloseShows), Show::create(),
-                                             EaseBackOut::create(ScaleTo::create(kCloseGrow, 1.0f))));
-    scheduleOnce(
-        "abtnClo", [this](float) { playclosBtnEffect(); }, kCloseSound);
+    setCloseButton(closeButton_);
 
-    Menu* menu = Menu::create({useButton_, closeButton_});
+    Menu* menu = createMenu({useButton_, closeButton_});
     menu->setPosition(0.5f * size.width, 0);
-    panel_->addChild(menu);
+    p->addChild(menu);
 }
 
 void PropsWait::addPlayeMon() {
     float image = Global::toIns()->getimageScale();
     Sprite* plate = Sprite::create("pw_jinbiBg.png");
-    plate->setPosition(at(panel_, 0.5f, 0.01f));
-    panel_->addChild(plate);
+    plate->setPosition(at(panel(), 0.5f, 0.01f));
+    panel()->addChild(plate);
 
     shownCoins_ = Global::MyMoney();
     coinLabel_ = CharMapLabel::create(Lang::format("%d", shownCoins_), "gn_anniushuzi.png", kDigitGlyphs);
@@ -180,7 +151,7 @@ void PropsWait::addPlayeMon() {
 
     Sprite* coin = Sprite::create("monGlod.png");
     coin->setAnchorPoint(Vec2(1, 0.5f));
-    // At the label's left edge, whatever its text: the label's anchor is its left end.
+    // At the label's left edge (its anchor), 0.48 of its height up from its bottom.
     coin->setPosition(coinLabel_->getPositionX(),
                       coinLabel_->getPositionY() +
                           (0.48f - 0.5f) * float(coinLabel_->getGlyphHeight()) * coinLabel_->getScaleY());
@@ -198,20 +169,18 @@ void PropsWait::propsMoveOver() {
 }
 
 void PropsWait::menupropCall(Ref*) {
-    if (busy_) return;
-    Global* g = Global::toIns();
-    g->playEffect("btnEff.mp3");
+    if (isBusy()) return;
+    Global::toIns()->playEffect("btnEff.mp3");
     int coins = Global::MyMoney();
-    if (coins < kPrice) return;
-    busy_ = true;
+    // Too few coins: the button only clicks, and the panel can still be closed.
+    if (coins < kPrice || !claim()) return;
     Global::saveMyMoney(coins - kPrice);
     Event::post("prop");
     start();
 }
 
 void PropsWait::menucloseCall(Ref*) {
-    if (busy_) return;
-    busy_ = true;
+    if (!claim()) return;
     Global::toIns()->playEffect("btnEff.mp3");
     Event::post("noprop");
     start();
@@ -220,13 +189,7 @@ void PropsWait::menucloseCall(Ref*) {
 void PropsWait::start() {
     // A tap during the entry ends it here: the retry flag is cleared all the same.
     if (!entered_) propsMoveOver();
-    scheduleOnce(
-        "propLayOut", [this](float) { playPropLayerEff(); }, kLeaveSound);
-    Vec2 centre = Global::toIns()->getCenterPos();
-    panel_->stopAllActions();
-    panel_->runAction(
-        Sequence::create(EaseBackIn::create(MoveTo::create(kSlide, Vec2(centre.x - screenWidth(), centre.y))),
-                         CallFunc::create([this]() { removeLayer(); })));
+    leave();
 }
 
 void PropsWait::removeLayer() {

@@ -1,7 +1,7 @@
 #pragma once
 // The props screen every mini-game lays over itself once it is built: the game's one prop for 20 coins.
 // Buying or closing sends the panel away; the game hears "prop" or "noprop", then "start".
-#include "engine/Layer.h"
+#include "ModalDialog.h"
 
 namespace engine {
 class CharMapLabel;
@@ -18,7 +18,7 @@ struct PropInfo {
     const char* description;
 };
 
-class PropsWait : public engine::Layer {
+class PropsWait : public ModalDialog {
   public:
     static constexpr int kPrice = 20;
 
@@ -36,18 +36,18 @@ class PropsWait : public engine::Layer {
     void playPropLayerEff();
     void playclosBtnEffect();
     void update(float dt) override;
-    void registerWithTouchDispatcher() override;
-    bool ccTouchBegan(engine::Touch* touch, engine::TouchEvent* event) override;
 
     // The prop of a game by scene number; the roll call's for any other number.
     static const PropInfo& propFor(int scene);
 
     // For tests and the runner.
-    engine::Sprite* panel() const { return panel_; }
     engine::SpriteMenuItem* useButton() const { return useButton_; }
     engine::SpriteMenuItem* closeButton() const { return closeButton_; }
     int shownCoins() const { return shownCoins_; }
-    bool isBusy() const { return busy_; }
+
+  protected:
+    void onArrived() override { propsMoveOver(); }
+    void onLeft() override { removeLayer(); }
 
   private:
     // Borrowed: descendants of this layer.
@@ -57,7 +57,4 @@ class PropsWait : public engine::Layer {
     engine::SpriteMenuItem* closeButton_ = nullptr;
     int shownCoins_ = 0;
     bool entered_ = false;
-    // Set by the first tap that buys or closes: the panel is leaving and nothing more may be charged or
-    // posted.
-    bool busy_ = false;
 };

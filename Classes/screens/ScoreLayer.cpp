@@ -5,6 +5,7 @@
 
 #include "Global.h"
 #include "Lang.h"
+#include "Layout.h"
 #include "LoadLayer.h"
 #include "engine/Actions.h"
 #include "engine/CharMapLabel.h"
@@ -26,12 +27,11 @@ using round_pieces::at;
 
 namespace {
 
-constexpr int kTouchPriority = -128;
 constexpr uint8_t kDimmingOpacity = 100;
+// The panel is built this long after the layer; the timeline below counts from then.
 constexpr float kBuildDelay = 0.5f;
-constexpr float kSlide = 0.8f;
 constexpr float kPanelSound = 0.3f;
-constexpr float kHiddenScale = 0.3f, kCloseGrow = 0.3f;
+constexpr float kHiddenScale = 0.3f;
 constexpr int kLastLevelThatUnlocks = 6;
 
 // Win panel.
@@ -59,16 +59,6 @@ constexpr const char* kPunishments[] = {"sl_fabangongshi.png", "sl_fajiazhang.pn
 // Replay.
 constexpr float kHeartFlight = 0.8f, kRestartDelay = 0.5f;
 constexpr float kPageTurnTime = 1.0f;
-
-float uiScale() {
-    Global* g = Global::toIns();
-    return g->getWinScaleX() * g->getWinScaleY();
-}
-
-float screenWidth() {
-    Global* g = Global::toIns();
-    return g->getWinWidthX() - g->getWinZeroX();
-}
 
 bool isSecondsGame(int game) {
     return game == Global::kOpenBook || game == Global::kHairCut || game == Global::kZhaiFriut;
@@ -126,32 +116,41 @@ std::string ScoreLayer::tallyText(float value, bool seconds) {
 }
 
 bool ScoreLayer::initUI(bool win) {
-    if (!Layer::init()) return false;
-    setTouchMode(TouchMode::OneByOne);
-    setTouchEnabled(true);
     Global* g = Global::toIns();
+    win_ = win;
     if (g->getSGMode()) {
-        win_ = win;
+        // Time mode shows no panel: the result is booked into the chain at once.
+        if (!Layer::init()) return false;
         bookTimeMode();
         return true;
     }
     game_ = g->getGuanQia();
-    win_ = win;
     finalScore_ = Global::parseResult(g->getGameScro());
     seconds_ = isSecondsGame(game_);
+    float tally = kTallySeconds * g->getChiPenc();
+
+    Sprite* panel = Sprite::create("sl_bg.png");
+    panel->setScale(layout::uiScale());
+    Options o;
+    o.dimOpacity = kDimmingOpacity;
+    o.enterDelay = kBuildDelay;
+    o.enterSound = kBuildDelay + kPanelSound;
+    o.closeShows = kBuildDelay + (win ? kCloseAfter + tally : kLoseCloseShows);
+    o.closeSound = kBuildDelay + (win ? kWinCloseSound : kLoseCloseSound);
+    if (!initDialog(panel, o)) return false;
+    // Nothing shows until the panel is built.
+    dimming()->setVisible(false);
     scheduleOnce(
         "beginAddUi", [this](float) { beginAddUi(); }, kBuildDelay);
+    if (win)
+        addScro();
+    else
+        addLose();
     return true;
 }
 
-void ScoreLayer::registerWithTouchDispatcher() {
-    setTouchPriority(kTouchPriority);
-    setSwallowsTouches(true);
-    Layer::registerWithTouchDispatcher();
-}
-
-bool ScoreLayer::ccTouchBegan(Touch*, TouchEvent*) {
-    return true;
+void ScoreLayer::onArrived() {
+    if (win_) beginResetLable();
 }
 
 void ScoreLayer::bookTimeMode() {
@@ -177,28 +176,13 @@ void ScoreLayer::bookTimeMode() {
 }
 
 void ScoreLayer::beginAddUi() {
-    addChild(ColorLayer::create(Color4{0, 0, 0, kDimmingOpacity}));
-    Global* g = Global::toIns();
-    Vec2 centre = g->getCenterPos();
-    panel_ = Sprite::create("sl_bg.png");
-    panel_->setScale(uiScale());
-    panel_->setPosition(centre.x - screenWidth(), centre.y);
-    addChild(panel_);
-    CallFunc* arrived = CallFunc::create([this]() {
-        if (win_) beginResetLable();
-    });
-    panel_->runAction(Sequence::create(EaseBackOut::create(MoveTo::create(kSlide, centre)), arrived));
-    playLater("propLayIn.mp3", kPanelSound);
-    if (win_)
-        addScro();
-    else
-        addLose();
+    dimming()->setVisible(true);
 }
 
 void ScoreLayer::addScro() {
     Global* g = Global::toIns();
     float image = g->getimageScale();
-    Sprite* p = panel_;
+    Node* p = panel();
     Size size = p->getContentSize();
     float c = g->getChiPenc();
     int flowers = g->getGameHua();
@@ -242,7 +226,7 @@ void ScoreLayer::addScro() {
     Sprite* caption = addSprite(ruler_, "sl_3huaLab2.png", Vec2(0.28f * r.width, r.height), Vec2(0.8f, 0));
     caption->setScale(0.2f);
     caption->setVisible(false);
-    caption->runAction(Sequence::create(DelayTime::create(1.0f), Show::create(),
+    caption->runAction(Sequence::create(DelayTime::create(kBuildDelay + 1.0f), Show::create(),
                                         EaseBackOut::create(ScaleTo::create(0.8f, 1.0f))));
     const char* const* texts = requirementTexts(game_);
     const float marks[3] = {0.28f, 0.5f, 0.72f};
@@ -269,23 +253,19 @@ void ScoreLayer::addScro() {
                                            CallFuncN::create([this](Node* n) { huaeffect(n); })));
     }
 
-    close_ = round_pieces::pressableItem("sl_btnX.png", bindCallback(this, &ScoreLayer::menubackCall));
+    close_ = pressableItem("sl_btnX.png", bindCallback(this, &ScoreLayer::menubackCall));
     close_->setPosition(0.45f * size.width, 0.95f * size.height);
-    close_->setScale(kHiddenScale);
-    close_->setVisible(false);
-    close_->runAction(Sequence::create(DelayTime::create(kCloseAfter + tally), Show::create(),
-                                       EaseBackOut::create(ScaleTo::create(kCloseGrow, 1.0f))));
-    Menu* menu = Menu::create({close_});
+    setCloseButton(close_);
+    Menu* menu = createMenu({close_});
     menu->setPosition(0.5f * size.width, 0);
     p->addChild(menu, 11);
 
-    playLater("abtnClo.mp3", kWinCloseSound);
-    chalk_->runAction(Sequence::create(DelayTime::create(kCoinsAfter + tally),
+    chalk_->runAction(Sequence::create(DelayTime::create(kBuildDelay + kCoinsAfter + tally),
                                        CallFuncN::create([this](Node* n) { getjinbi(n); })));
     addScZhuren(p);
 }
 
-void ScoreLayer::addScZhuren(Sprite* p) {
+void ScoreLayer::addScZhuren(Node* p) {
     Global* g = Global::toIns();
     float image = g->getimageScale();
     Size size = p->getContentSize();
@@ -330,7 +310,7 @@ void ScoreLayer::addScZhuren(Sprite* p) {
     continue_->setPosition(0.25f * size.width, below);
     addSprite(replay_, "replay.png", at(replay_, 0.5f, 0.5f));
     addSprite(continue_, "sl2_con.png", at(continue_, 0.5f, 0.5f));
-    Menu* menu = Menu::create({replay_, continue_});
+    Menu* menu = createMenu({replay_, continue_});
     menu->setPosition(0.5f * size.width, 0);
     page_->addChild(menu);
 }
@@ -338,7 +318,7 @@ void ScoreLayer::addScZhuren(Sprite* p) {
 void ScoreLayer::addLose() {
     Global* g = Global::toIns();
     float image = g->getimageScale();
-    Sprite* p = panel_;
+    Node* p = panel();
     Size size = p->getContentSize();
     addSprite(p, "sl_jiazi.png", at(p, 0.5f, 0.97f), Vec2(0.5f, 0.5f), 1);
     Sprite* note = addSprite(p, "sl_zhipian.png", at(p, 0.5f, 0.78f));
@@ -360,7 +340,7 @@ void ScoreLayer::addLose() {
     punish->setVisible(false);
     float s = image;
     punish->runAction(Sequence::create(
-        DelayTime::create(kPunishShows), Show::create(), ScaleTo::create(0.2f, 1.0f),
+        DelayTime::create(kBuildDelay + kPunishShows), Show::create(), ScaleTo::create(0.2f, 1.0f),
         CallFuncN::create([s](Node* n) {
             n->runAction(RepeatForever::create(Sequence::create(MoveBy::create(0.05f, Vec2(0, 6 * s)),
                                                                 MoveBy::create(0.05f, Vec2(-2 * s, -2 * s)),
@@ -371,19 +351,14 @@ void ScoreLayer::addLose() {
                                           bindCallback(this, &ScoreLayer::menuleftCall));
     retry_->setPosition(0, -0.4f * retry_->getContentSize().height);
     addSprite(retry_, "sl_btnjixu.png", at(retry_, 0.5f, 0.5f));
-    loseClose_ =
-        round_pieces::pressableItem("sl_btnX.png", bindCallback(this, &ScoreLayer::menucloseCall360));
+    loseClose_ = pressableItem("sl_btnX.png", bindCallback(this, &ScoreLayer::menucloseCall360));
     loseClose_->setPosition(0.45f * size.width, 0.95f * size.height);
-    loseClose_->setScale(kHiddenScale);
-    loseClose_->setVisible(false);
-    loseClose_->runAction(Sequence::create(DelayTime::create(kLoseCloseShows), Show::create(),
-                                           EaseBackOut::create(ScaleTo::create(kCloseGrow, 1.0f))));
-    Menu* menu = Menu::create({retry_, loseClose_});
+    setCloseButton(loseClose_);
+    Menu* menu = createMenu({retry_, loseClose_});
     menu->setPosition(0.5f * size.width, 0);
     p->addChild(menu, 2);
 
-    playLater("abtnClo.mp3", kLoseCloseSound);
-    playLater("gameLose.mp3", kLoseSound);
+    playEffectAfter(this, "gameLose.mp3", kBuildDelay + kLoseSound);
 }
 
 // --- the tally -----------------------------------------------------------------------------------------
@@ -491,14 +466,15 @@ void ScoreLayer::showZhuRen() {
 }
 
 void ScoreLayer::menubackCall(Ref*) {
-    if (busy_) return;
+    if (isBusy()) return;
     Global* g = Global::toIns();
     g->playEffect("btnEff.mp3");
     if (!page_->isVisible()) {
         showZhuRen();
         return;
     }
-    busy_ = true;
+    // A leaving tap acts once: a second continue would raise the level index again.
+    if (!claim()) return;
     g->stopLoopEff(tally_);
     tally_ = -1;
     payReward();
@@ -518,8 +494,7 @@ void ScoreLayer::menubackCall(Ref*) {
 }
 
 void ScoreLayer::menucloseCall360(Ref*) {
-    if (busy_) return;
-    busy_ = true;
+    if (!claim()) return;
     Global::toIns()->playEffect("btnEff.mp3");
     backZhuJieMian();
 }
@@ -532,14 +507,14 @@ void ScoreLayer::backZhuJieMian() {
 }
 
 void ScoreLayer::menuleftCall(Ref* sender) {
-    if (busy_) return;
+    if (isBusy()) return;
     Global* g = Global::toIns();
     g->playEffect("btnEff.mp3");
     if (Global::AiXinNum() < 1) {
         showOutOfHearts();
         return;
     }
-    busy_ = true;
+    if (!claim()) return;
     Global::saveAiXinNum(Global::AiXinNum() - 1);
     g->stopLoopEff(tally_);
     tally_ = -1;
@@ -587,11 +562,6 @@ void ScoreLayer::restartGame() {
 void ScoreLayer::showOutOfHearts() {
     // The out-of-hearts notice belongs to the notice dialogs; without it the tap changes nothing.
     log("ScoreLayer: no heart left for a replay");
-}
-
-void ScoreLayer::playLater(const char* file, float delay) {
-    runAction(Sequence::create(DelayTime::create(delay),
-                               CallFunc::create([file]() { Global::toIns()->playEffect(file); })));
 }
 
 void ScoreLayer::playLayerEffect() {

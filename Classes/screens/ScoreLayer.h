@@ -5,7 +5,7 @@
 // shown: the result is booked into the chain and the next level (or the summary) follows.
 #include <string>
 
-#include "engine/Layer.h"
+#include "ModalDialog.h"
 
 namespace engine {
 class CharMapLabel;
@@ -13,7 +13,7 @@ class Sprite;
 class SpriteMenuItem;
 }  // namespace engine
 
-class ScoreLayer : public engine::Layer {
+class ScoreLayer : public ModalDialog {
   public:
     static constexpr int kFlowerTag = 11;  // earned flower i has tag 11 + i
     static constexpr int kPointerTag = 1;
@@ -23,7 +23,7 @@ class ScoreLayer : public engine::Layer {
     bool initUI(bool win);
     void beginAddUi();
     void addScro();
-    void addScZhuren(engine::Sprite* panel);
+    void addScZhuren(engine::Node* panel);
     void addLose();
     void beginResetLable();
     void update(float dt) override;
@@ -42,8 +42,6 @@ class ScoreLayer : public engine::Layer {
     void playLayerEffect();
     void playclosBtnEffect();
     void palyGameLose();
-    void registerWithTouchDispatcher() override;
-    bool ccTouchBegan(engine::Touch* touch, engine::TouchEvent* event) override;
 
     // The coins a win pays for its flowers: 10, 15, 20; nothing for any other count.
     static int rewardFor(int flowers);
@@ -54,9 +52,7 @@ class ScoreLayer : public engine::Layer {
 
     // For tests and the runner.
     bool isWin() const { return win_; }
-    bool isBusy() const { return busy_; }
     bool coinsPaid() const { return paid_; }
-    engine::Sprite* panel() const { return panel_; }
     engine::Sprite* secondPage() const { return page_; }
     engine::CharMapLabel* scoreLabel() const { return scoreLabel_; }
     engine::SpriteMenuItem* closeButton() const { return close_; }
@@ -65,15 +61,16 @@ class ScoreLayer : public engine::Layer {
     engine::SpriteMenuItem* retryButton() const { return retry_; }
     engine::SpriteMenuItem* loseCloseButton() const { return loseClose_; }
 
+  protected:
+    void onArrived() override;
+
   private:
     void bookTimeMode();
     // Pays the win's coins once, whichever comes first: the coin's own moment or a leaving tap.
     void payReward();
-    void playLater(const char* file, float delay);
     void showOutOfHearts();
 
     // Borrowed: descendants of this layer.
-    engine::Sprite* panel_ = nullptr;
     engine::Sprite* page_ = nullptr;
     engine::Sprite* board_ = nullptr;
     engine::Sprite* character_ = nullptr;
@@ -95,7 +92,5 @@ class ScoreLayer : public engine::Layer {
     float travel_ = 0;
     float pointerStart_ = 0;
     bool win_ = false;
-    // Set by the first leaving or paid replay tap: every later tap is ignored.
-    bool busy_ = false;
     bool paid_ = false;
 };

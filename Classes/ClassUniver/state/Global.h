@@ -25,6 +25,8 @@ public:                                                 \
 
 // The in-memory properties in slot order: type, accessor name, initial value. One list serves the
 // accessors, init() and the property table, so a property cannot be missing from any of them.
+// ULGQCONIndex is the level index the just-unlocked flag ULGQCON was set for (-1 when none): the level
+// select honours the flag only on that level.
 #define GLOBAL_PROPERTIES(X)                   \
     X(float, WinZeroX, 0)                      \
     X(float, WinWidthX, 0)                     \
