@@ -40,6 +40,7 @@ TEST_F(Screens, PropsWithExactlyTwentyCoinsBuyThePropOnceEvenWhenTappedTwice) {
     storeCoins(20);
     Posts hear(&posts);
     PropsWait* props = show(PropsWait::create(false));
+    engine::RefPtr<PropsWait> keep(props);  // read after it has removed itself
     wait(2.0);
     props->menupropCall(props->useButton());
     props->menupropCall(props->useButton());
