@@ -166,7 +166,7 @@ bool TitlePage::init() {
 
     ColorLayer* dimming = ColorLayer::create(Color4{0, 0, 0, kDimmingOpacity});
     dimming->setVisible(false);
-    addChild(dimming, kZDimming);
+    addChild(dimming, kZDimming, kDimmingTag);
     dimming_ = dimming;
 
     Sprite* backdrop = Sprite::create("TP_BG.png");
@@ -218,7 +218,7 @@ void TitlePage::addModeButtons() {
     btnShiGuang_->addChild(plate, 0, kLockPlateTag);
     lock_ = Sprite::create("TP_lock3.png");
     lock_->setPosition(plate->getContentSize().width * 0.5f, plate->getContentSize().height * 0.5f);
-    plate->addChild(lock_);
+    plate->addChild(lock_, 0, kLockTag);
     btnShiGuang_->setPosition(centre.x + kModeButtonsApart * scaledSize(btnShiGuang_).x, y);
 
     if (Global::getUnlockShiGuang()) {

@@ -19,9 +19,12 @@ class ToggleMenuItem;
 
 class TitlePage : public engine::Layer {
   public:
-    // Tags of the time-mode button's caption and lock plate, and of the about page while it is open.
+    // Tags of the time-mode button's caption, lock plate and lock, of the dimming layer, and of the about
+    // page while it is open.
     static constexpr int kCaptionTag = 11;
     static constexpr int kLockPlateTag = 12;
+    static constexpr int kLockTag = 13;
+    static constexpr int kDimmingTag = 14;
     static constexpr int kAboutTag = 1000;
 
     static engine::Scene* scene();

@@ -89,7 +89,6 @@ void LoadLayer::loadPicOver() {
     board->setPosition(g->getCenterPos());
     board->setScale(g->getWinScaleX());
     addChild(board);
-    m_board = board;
     const engine::Size boardSize = board->getContentSize();
     const float bw = boardSize.width, bh = boardSize.height;
 
@@ -123,7 +122,6 @@ void LoadLayer::loadPicOver() {
         text->setColor(kTextColour);
         board->addChild(text);
     }
-    m_text = text;
 
     releaseUnusedPictures();
     scheduleOnce(&LoadLayer::beginLoadScene, kMinimumShowTime);
