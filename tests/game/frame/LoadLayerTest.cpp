@@ -10,6 +10,7 @@
 #include "LoadLayer.h"
 #include "ResCatalogue.h"
 #include "SceneRegistry.h"
+#include "UnbuildableScreen.h"
 #include "engine/Director.h"
 #include "engine/Keypad.h"
 #include "engine/Random.h"
@@ -19,6 +20,7 @@
 #include "engine/Transition.h"
 
 namespace {
+using frametest::UnbuildableScreen;
 
 constexpr int kArrivedTag = 4242;
 // The screen a test routes to: an empty scene that says it has arrived.
@@ -218,6 +220,18 @@ TEST_F(LoadLayerTest, ANumberWithoutAScreenKeepsTheLoadingScreenUp) {
         director().reset();
         clearLogs();
     }
+}
+
+TEST_F(LoadLayerTest, AScreenThatCannotBeBuiltKeepsTheLoadingScreenUpAndSaysWhy) {
+    ScopedSceneEntry unbuildable({104, "UnbuildableScreen", &UnbuildableScreen::scene});
+    LoadLayer* layer = showLoading(104);
+    wait(2.0);
+    stepUntil([&] { return layer->getLoadedCount() == int(layer->getPictures().size()); }, 600);
+    wait(1.0);
+    EXPECT_FALSE(switching());
+    EXPECT_EQ(screen<LoadLayer>(), layer);
+    EXPECT_EQ(countLogged("UnbuildableScreen (scene 104) could not be built"), 1);
+    EXPECT_EQ(countLogged("the loading screen stays"), 1);
 }
 
 TEST_F(LoadLayerTest, TheBackKeyAsksTheHostOncePerPressAndLoadingGoesOn) {

@@ -6,6 +6,7 @@
 
 #include "GameWorld.h"
 #include "engine/MenuItem.h"
+#include "screens/TitleDialogs.h"
 #include "screens/TitlePage.h"
 
 namespace title_test {
@@ -43,9 +44,10 @@ class TitleFixture : public testing_support::GameWorld {
         auto* on = holder<engine::ToggleMenuItem>("TP_btnMusOn.png");
         return on ? on : holder<engine::ToggleMenuItem>("TP_btnMusOff.png");
     }
-    engine::Node* infoPanel() { return picture("TP_ulbg.png"); }
-    engine::Node* dimmingLayer() { return tagged(TitlePage::kDimmingTag); }
     engine::Node* lockSprite() { return tagged(TitlePage::kLockTag); }
+    // The open dialogs, or null.
+    TitleInfoDialog* infoDialog() { return dynamic_cast<TitleInfoDialog*>(tagged(TitlePage::kInfoTag)); }
+    TitleAboutDialog* aboutDialog() { return dynamic_cast<TitleAboutDialog*>(tagged(TitlePage::kAboutTag)); }
 
     // A tap far along a fanned corner button, clear of the menu button drawn over its base.
     void tapAlong(const engine::Node* n, float fraction = 0.85f) {

@@ -105,11 +105,9 @@ TEST_P(TitleLayout, EveryElementSitsWhereTheBuildingTablePutsIt) {
         EXPECT_EQ(n->getAnchorPoint(), engine::Vec2(p.anchorX, p.anchorY));
         EXPECT_EQ(pageZ(n), p.z);
     }
-    EXPECT_EQ(pageZ(dimmingLayer()), 11);
-    EXPECT_FALSE(dimmingLayer()->isVisible());
-    EXPECT_EQ(pageZ(infoPanel()), 12);
-    EXPECT_FLOAT_EQ(infoPanel()->getScale(),
-                    Global::toIns()->getWinScaleX() * Global::toIns()->getWinScaleY());
+    // No dialog is open.
+    EXPECT_EQ(infoDialog(), nullptr);
+    EXPECT_EQ(aboutDialog(), nullptr);
 }
 
 // Both mode buttons are wholly on the screen once folded in, and wholly off it when folded out; the
