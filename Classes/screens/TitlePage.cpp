@@ -352,10 +352,6 @@ TitleInfoDialog* TitlePage::infoDialog() const {
     return dynamic_cast<TitleInfoDialog*>(getChildByTag(kInfoTag));
 }
 
-TitleAboutDialog* TitlePage::aboutDialog() const {
-    return dynamic_cast<TitleAboutDialog*>(getChildByTag(kAboutTag));
-}
-
 void TitlePage::setBtnEnTr() {
     if (unlockPending_) return;
     for (MenuItem* item :

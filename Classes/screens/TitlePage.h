@@ -13,7 +13,6 @@ class Sprite;
 class SpriteMenuItem;
 class ToggleMenuItem;
 }  // namespace engine
-class TitleAboutDialog;
 class TitleInfoDialog;
 
 class TitlePage : public Screen<TitlePage> {
@@ -55,17 +54,10 @@ class TitlePage : public Screen<TitlePage> {
     // For tests and the runner: the state a player cannot see directly.
     bool isFanOpen() const { return fanOpen_; }
     bool isUnlockPending() const { return unlockPending_; }
-    engine::SpriteMenuItem* timeModeButton() const { return btnShiGuang_; }
-    engine::SpriteMenuItem* challengeButton() const { return btnChuangGuan_; }
-    engine::SpriteMenuItem* menuButton() const { return btnMenu_; }
-    engine::ToggleMenuItem* musicToggle() const { return btnMusic_; }
-    engine::SpriteMenuItem* aboutButton() const { return btnAbout_; }
-    // The open dialogs, or null.
-    TitleInfoDialog* infoDialog() const;
-    TitleAboutDialog* aboutDialog() const;
-    engine::Sprite* lockSprite() const { return lock_; }
 
   private:
+    // The open info panel, or null.
+    TitleInfoDialog* infoDialog() const;
     void addModeButtons();
     void addCornerButtons();
     void routeThroughLoading();
