@@ -31,6 +31,7 @@ class GameBinding : public SimGame {
     bool setProperty(const std::string& name, const std::string& text, std::string& error) override;
     std::optional<int> countdown() override;
     SceneInfo describe(engine::Scene* scene) override;
+    PlayState playState(engine::Scene* scene) override;
 
   private:
     std::unique_ptr<AppDelegate> app_;

@@ -8,8 +8,8 @@ const char* const kUsage =
     "usage: afterbell-sim [--script FILE] [--window WxH] [--data DIR] [--assets DIR] [--seed N] [--scene N]\n"
     "Runs the game headless from a script (standard input without --script) and prints one JSON object\n"
     "a line. Commands: wait S, frames N, tap X Y, touch down|move|up ID X Y, tap-sprite NAME,\n"
-    "key back|menu, background, foreground, host-pause, wall S, boot S, reboot, restart,\n"
-    "store KEY VALUE, set NAME VALUE, screenshot FILE, dump.\n";
+    "tap-item PICTURE [N], key back|menu, background, foreground, host-pause, wall S, boot S, reboot,\n"
+    "restart, store KEY VALUE, set NAME VALUE, screenshot FILE, dump.\n";
 
 namespace {
 template <class T>

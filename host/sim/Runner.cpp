@@ -1,6 +1,7 @@
 #include "Runner.h"
 
 #include <algorithm>
+#include <cmath>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -29,6 +30,27 @@ namespace {
 
 constexpr float kFrameStep = 1.0f / 60;
 constexpr uint64_t kFramesPerSecond = 60;
+
+// Design units to the hundredth: float transforms leave noise in the last digits that would make a box at
+// 320 print as 319.99997.
+double rounded(float v) {
+    double r = std::round(double(v) * 100) / 100;
+    return r == 0 ? 0.0 : r;  // no "-0"
+}
+
+const char* transitionKind(const engine::TransitionScene& t) {
+    if (dynamic_cast<const engine::TransitionFade*>(&t)) return "fade";
+    if (const auto* page = dynamic_cast<const engine::TransitionPageTurn*>(&t))
+        return page->isBackwards() ? "pageTurnBack" : "pageTurn";
+    return nullptr;
+}
+
+void writeOptional(engine::json::Writer& j, const std::optional<std::string>& json) {
+    if (json)
+        j.raw(*json);
+    else
+        j.null();
+}
 
 void writeSceneInfo(engine::json::Writer& j, const SceneInfo& info) {
     j.key("scene");
@@ -181,7 +203,12 @@ void Runner::printDump() {
     }
     j.key("transition");
     if (transition) {
-        j.beginObject().key("out").beginObject();
+        j.beginObject().key("kind");
+        if (const char* kind = transitionKind(*transition))
+            j.value(kind);
+        else
+            j.null();
+        j.key("out").beginObject();
         writeSceneInfo(j,
                        transition->getOutScene() ? game_.describe(transition->getOutScene()) : SceneInfo{});
         j.endObject().key("in").beginObject();
@@ -244,6 +271,37 @@ void Runner::printDump() {
     j.key("loaded").beginArray();
     for (const std::string& n : engine::TextureCache::get().cachedNames()) j.value(n);
     j.endArray();
+
+    // A transition is the running scene and holds no nodes of its own: no items, labels or play state.
+    engine::Scene* screen = transition ? nullptr : running;
+    contents_.collect(screen);
+    j.key("items").beginArray();
+    for (const ItemInfo& item : contents_.items()) {
+        j.beginObject().key("picture");
+        if (item.picture)
+            j.value(*item.picture);
+        else
+            j.null();
+        j.key("tag").value(item.tag);
+        j.key("x").value(rounded(item.box.midX())).key("y").value(rounded(item.box.midY()));
+        j.key("w").value(rounded(item.box.size.width)).key("h").value(rounded(item.box.size.height));
+        j.key("visible").value(item.visible).key("enabled").value(item.enabled);
+        j.endObject();
+    }
+    j.endArray();
+    j.key("labels").beginArray();
+    for (const LabelInfo& label : contents_.labels()) {
+        j.beginObject().key("text").value(*label.text);
+        j.key("x").value(rounded(label.box.midX())).key("y").value(rounded(label.box.midY()));
+        j.key("visible").value(label.visible).endObject();
+    }
+    j.endArray();
+
+    PlayState play = screen ? game_.playState(screen) : PlayState{};
+    j.key("game");
+    writeOptional(j, play.game);
+    j.key("round");
+    writeOptional(j, play.round);
 
     HostState host = game_.host();
     j.key("host").beginObject();
@@ -323,6 +381,24 @@ bool Runner::execute(const Command& c, std::string& error) {
                 return false;
             }
             tapAt(centre);
+            return true;
+        }
+        case K::TapItem: {
+            settleWorkers();
+            engine::Scene* running = d.getRunningScene();
+            if (running && running->isTransition()) {
+                error = "tap-item: a transition is running, no item takes touches";
+                return false;
+            }
+            contents_.collect(running);
+            const ItemInfo* item = contents_.findVisibleItem(c.name, c.index);
+            if (!item) {
+                error = c.index == 1 ? "tap-item: no visible menu item shows " + c.name
+                                     : "tap-item: fewer than " + std::to_string(c.index) +
+                                           " visible menu items show " + c.name;
+                return false;
+            }
+            tapAt(engine::Vec2(item->box.midX(), item->box.midY()));
             return true;
         }
         case K::KeyBack:

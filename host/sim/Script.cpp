@@ -163,6 +163,12 @@ ParseResult parseLine(std::string_view line) {
         if (!expectArgs(1, "tap-sprite NAME")) return fail(error);
         c.kind = Command::Kind::TapSprite;
         c.name = w[1];
+    } else if (op == "tap-item") {
+        if (w.size() != 2 && w.size() != 3) return fail("tap-item: expected tap-item PICTURE [N]");
+        c.kind = Command::Kind::TapItem;
+        c.name = w[1];
+        if (w.size() == 3 && (!parseInt(w[2], c.index) || c.index < 1))
+            return fail("tap-item: expected a position from 1, not '" + w[2] + "'");
     } else if (op == "key") {
         if (!expectArgs(1, "key back|menu")) return fail(error);
         if (w[1] == "back")

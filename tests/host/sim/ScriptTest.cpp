@@ -36,6 +36,16 @@ TEST(ScriptLine, CommandsParseToTheirArguments) {
     ASSERT_TRUE(p.ok);
     EXPECT_EQ(p.command.kind, Command::Kind::KeyMenu);
 
+    p = parseLine("tap-item TP_btnU.png");
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.command.kind, Command::Kind::TapItem);
+    EXPECT_EQ(p.command.name, "TP_btnU.png");
+    EXPECT_EQ(p.command.index, 1);
+    p = parseLine("tap-item \"a b.png\" 3");
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.command.name, "a b.png");
+    EXPECT_EQ(p.command.index, 3);
+
     EXPECT_EQ(parseLine("# only a comment").command.kind, Command::Kind::None);
     EXPECT_EQ(parseLine("   ").command.kind, Command::Kind::None);
 }
@@ -102,6 +112,10 @@ TEST(ScriptLine, BadLinesAreRefusedWithAReason) {
         {"store k \"bad \\q\"", "unknown escape"},
         {"set OnlyName", "set NAME VALUE"},
         {"tap-sprite", "tap-sprite NAME"},
+        {"tap-item", "tap-item PICTURE [N]"},
+        {"tap-item a.png 1 2", "tap-item PICTURE [N]"},
+        {"tap-item a.png 0", "expected a position from 1"},
+        {"tap-item a.png second", "expected a position from 1"},
     };
     for (const Case& c : cases) {
         auto p = parseLine(c.line);
