@@ -58,6 +58,10 @@ bool GameBinding::launch(std::optional<int> startScene, std::string& error) {
     return true;
 }
 
+bool GameBinding::hasScene(int number) {
+    return SceneRegistry::find(number) != nullptr;
+}
+
 void GameBinding::shutdown() {
     // What a new process would find: the in-memory game values at their initial values, no heart
     // countdown (releasing the one instance ends it; the next launch starts the only one) and a trusted

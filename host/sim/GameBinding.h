@@ -33,6 +33,9 @@ class GameBinding : public SimGame {
     SceneInfo describe(engine::Scene* scene) override;
     PlayState playState(engine::Scene* scene) override;
 
+    // Whether the scene registry has a screen of that number (a start scene to refuse up front).
+    static bool hasScene(int number);
+
   private:
     std::unique_ptr<AppDelegate> app_;
     ScriptedHost* host_ = nullptr;  // owned by the installed host bridge

@@ -1,11 +1,16 @@
 #include "Runner.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <istream>
 #include <memory>
 #include <ostream>
+#include <string_view>
 
+#include "CommandLine.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -21,6 +26,7 @@
 #include "engine/Transition.h"
 
 #if __has_include("engine/SoftwareRenderer.h")
+#include "engine/ImageCodec.h"
 #include "engine/SoftwareRenderer.h"
 #define AFTERBELL_SIM_SCREENSHOTS 1
 #endif
@@ -29,6 +35,8 @@ namespace sim {
 namespace {
 
 constexpr float kFrameStep = 1.0f / 60;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t kMaxQuoted = 200;  // bytes of a message or a command line in an error object
 constexpr uint64_t kFramesPerSecond = 60;
 
 // Design units to the hundredth: float transforms leave noise in the last digits that would make a box at
@@ -320,22 +328,48 @@ void Runner::printDump() {
 }
 
 void Runner::printError(const std::string& message, int lineNumber, const std::string& line) {
+    // A runaway line (a file that is not a script) is quoted in part: enough to find it.
     engine::json::Writer j;
-    j.beginObject().key("error").value(message);
-    if (lineNumber > 0) j.key("line").value(lineNumber).key("command").value(line);
+    j.beginObject().key("error").value(cli::excerpt(message, kMaxQuoted));
+    if (lineNumber > 0) j.key("line").value(lineNumber).key("command").value(cli::excerpt(line, kMaxQuoted));
     j.endObject();
     out_ << j.str() << '\n' << std::flush;
 }
+
+#ifdef AFTERBELL_SIM_SCREENSHOTS
+namespace {
+// Written here rather than by the renderer, so that a failure says why.
+bool writePng(const std::string& file, const std::vector<uint8_t>& bytes, std::string& error) {
+    if (bytes.empty()) {
+        error = "screenshot: the frame could not be encoded";
+        return false;
+    }
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f) {
+        error = "screenshot: cannot write " + file + ": " + std::strerror(errno);
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    int writeErrno = errno;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        writeErrno = errno;
+    }
+    if (!ok) {
+        error = "screenshot: cannot write " + file + ": " + std::strerror(writeErrno);
+        std::remove(file.c_str());  // no half-written picture left behind
+    }
+    return ok;
+}
+}  // namespace
+#endif
 
 bool Runner::screenshot(const std::string& file, std::string& error) {
 #ifdef AFTERBELL_SIM_SCREENSHOTS
     settleWorkers();
     engine::SoftwareRenderer renderer;
     renderer.renderScene();
-    if (!renderer.savePng(file)) {
-        error = "screenshot: cannot write " + file;
-        return false;
-    }
+    if (!writePng(file, engine::encodePng(renderer.toImage()), error)) return false;
     engine::json::Writer j;
     j.beginObject()
         .key("screenshot")
@@ -490,7 +524,13 @@ int Runner::runScript(std::istream& script) {
     int number = 0;
     while (std::getline(script, line)) {
         ++number;
+        // Editors that save UTF-8 with a byte-order mark put it before the first command.
+        if (number == 1 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
         if (!runLine(line, number)) return 1;
+    }
+    if (script.bad() || !script.eof()) {
+        printError("the script could not be read past line " + std::to_string(number), 0, "");
+        return 1;
     }
     return 0;
 }

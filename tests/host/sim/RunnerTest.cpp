@@ -398,6 +398,80 @@ TEST_F(RunnerTest, AFailingLineStopsTheScriptWithAnErrorObject) {
     EXPECT_EQ(lines()[0], R"({"error":"no scene 9"})");
 }
 
+// Gives a few script lines, then fails as a disk or a pipe can.
+class FailingScript : public std::streambuf {
+  public:
+    explicit FailingScript(std::string text) : text_(std::move(text)) {
+        setg(text_.data(), text_.data(), text_.data() + text_.size());
+    }
+
+  protected:
+    int_type underflow() override { throw std::ios_base::failure("read error"); }
+
+  private:
+    std::string text_;
+};
+
+TEST_F(RunnerTest, AScriptThatCannotBeReadToItsEndIsAnError) {
+    FakeGame game;
+    FailingScript buffer("frames 1\ndump\n");
+    std::istream in(&buffer);
+    sim::Runner runner(game, options, out);
+    ASSERT_TRUE(runner.start());
+    EXPECT_EQ(runner.runScript(in), 1);
+    ASSERT_EQ(lines().size(), 2u) << out.str();
+    EXPECT_EQ(lines()[1], R"({"error":"the script could not be read past line 2"})");
+}
+
+TEST_F(RunnerTest, AByteOrderMarkBeforeTheFirstCommandIsSkipped) {
+    FakeGame game;
+    EXPECT_EQ(run("\xEF\xBB\xBF"
+                  "frames 1\ndump\n",
+                  game),
+              0)
+        << out.str();
+    // Only before the first line: elsewhere it is not a command.
+    FakeGame later;
+    EXPECT_EQ(run("frames 1\n\xEF\xBB\xBF"
+                  "dump\n",
+                  later),
+              1);
+}
+
+TEST_F(RunnerTest, ARunawayLineIsQuotedInPart) {
+    // 20 MB of one line (a file that is not a script): the error object names the start of it once.
+    const std::string huge(20u << 20, 'x');
+    FakeGame game;
+    EXPECT_EQ(run(huge + "\n", game), 1);
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_LT(lines()[0].size(), 1000u);
+    EXPECT_NE(lines()[0].find(R"("error":"unknown command 'xxx)"), std::string::npos) << lines()[0];
+    EXPECT_NE(lines()[0].find("more bytes)"), std::string::npos) << lines()[0];
+    EXPECT_NE(lines()[0].find(R"("line":1,"command":"xxx)"), std::string::npos) << lines()[0];
+
+    // A cut never splits a character: the quoted part stays the text's own bytes.
+    FakeGame chinese;
+    std::string words;
+    for (int i = 0; i < 1000; ++i) words += "关";
+    EXPECT_EQ(run("tap-sprite " + words + "\n", chinese), 1);
+    EXPECT_EQ(lines()[0].find("\xEF\xBF\xBD"), std::string::npos) << "no replacement character";
+}
+
+TEST_F(RunnerTest, AFailedScreenshotSaysWhy) {
+    FakeGame game;
+    const std::string file = (folder / "no-such-folder" / "shot.png").string();
+    EXPECT_EQ(run("frames 1\nscreenshot " + file + "\n", game), 1);
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_NE(lines()[0].find("screenshot: cannot write " + file + ": No such file or directory"),
+              std::string::npos)
+        << lines()[0];
+
+    FakeGame written;
+    const std::string good = (folder / "shot.png").string();
+    ASSERT_EQ(run("frames 1\nscreenshot " + good + "\n", written), 0) << out.str();
+    EXPECT_GT(std::filesystem::file_size(good), 0u);
+}
+
 TEST_F(RunnerTest, TheDeviceClockMovesWithWaitsAlsoInTheBackground) {
     FakeGame game;
     // 1.5 s of frames, 2.5 s in the background (no frames run), then the clock is moved and the device
