@@ -3,6 +3,7 @@
 // and time mode), whether less is better, and its teach flag. One table, read by the round frame, the
 // result screen and the tests.
 #include "Global.h"
+#include "Rating.h"
 
 // Pass, two flowers, three flowers, top. For a less-is-better game pass > two > three and top is unused.
 struct Thresholds {
