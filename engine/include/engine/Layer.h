@@ -22,7 +22,9 @@ public:
     TouchMode getTouchMode() const { return touchMode_; }
     void setTouchPriority(int priority);
     int getTouchPriority() const { return touchPriority_; }
-    void setSwallowsTouches(bool swallow) { swallows_ = swallow; }
+    // Applies at once to a running, touch-enabled layer (it registers again, as for a priority change).
+    void setSwallowsTouches(bool swallow);
+    bool isSwallowsTouches() const { return swallows_; }
     // Registers this layer with the touch dispatcher; overridable to choose priority and swallowing.
     virtual void registerWithTouchDispatcher();
 
@@ -35,6 +37,8 @@ public:
 
 private:
     void unregisterTouch();
+    // Registers again with the current mode, priority and swallowing, if registered now.
+    void reregisterTouch();
     bool touchEnabled_ = false;
     bool keypadEnabled_ = false;
     bool touchRegistered_ = false;
