@@ -3,9 +3,9 @@
 #include <span>
 #include <vector>
 
-#include "ClassUniver/Global.h"
-#include "ClassUniver/LoadLayer.h"
-#include "ClassUniver/MyMenu.h"
+#include "Global.h"
+#include "LoadLayer.h"
+#include "MyMenu.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Log.h"

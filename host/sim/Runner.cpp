@@ -5,10 +5,10 @@
 #include <memory>
 #include <ostream>
 
-#include "Json.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/RecordingAudioDevice.h"
@@ -30,7 +30,7 @@ namespace {
 constexpr float kFrameStep = 1.0f / 60;
 constexpr uint64_t kFramesPerSecond = 60;
 
-void writeSceneInfo(JsonWriter& j, const SceneInfo& info) {
+void writeSceneInfo(engine::json::Writer& j, const SceneInfo& info) {
     j.key("scene");
     if (info.number)
         j.value(*info.number);
@@ -168,7 +168,7 @@ void Runner::takeLog(std::vector<std::string>& lines) {
 void Runner::printDump() {
     settleWorkers();
     engine::Director& d = engine::Director::get();
-    JsonWriter j;
+    engine::json::Writer j;
     j.beginObject();
 
     engine::Scene* running = d.getRunningScene();
@@ -262,7 +262,7 @@ void Runner::printDump() {
 }
 
 void Runner::printError(const std::string& message, int lineNumber, const std::string& line) {
-    JsonWriter j;
+    engine::json::Writer j;
     j.beginObject().key("error").value(message);
     if (lineNumber > 0) j.key("line").value(lineNumber).key("command").value(line);
     j.endObject();
@@ -278,7 +278,7 @@ bool Runner::screenshot(const std::string& file, std::string& error) {
         error = "screenshot: cannot write " + file;
         return false;
     }
-    JsonWriter j;
+    engine::json::Writer j;
     j.beginObject()
         .key("screenshot")
         .value(file)

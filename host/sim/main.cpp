@@ -8,10 +8,10 @@
 #include <system_error>
 
 #include "GameBinding.h"
-#include "Json.h"
 #include "Options.h"
 #include "Runner.h"
 #include "engine/FontEngine.h"
+#include "engine/JsonText.h"
 
 #if __has_include("sdl/TtfFontEngine.h")
 #include "sdl/TtfFontEngine.h"
@@ -25,7 +25,7 @@
 namespace {
 
 int fail(const std::string& message, int status) {
-    sim::JsonWriter j;
+    engine::json::Writer j;
     j.beginObject().key("error").value(message).endObject();
     std::cout << j.str() << '\n' << std::flush;
     return status;

@@ -191,4 +191,85 @@ std::string number(double value) {
     return ec == std::errc() ? std::string(buf, ptr) : "null";
 }
 
+void Writer::separate() {
+    if (needComma_) out_ += ',';
+    needComma_ = true;
+}
+
+Writer& Writer::beginObject() {
+    separate();
+    out_ += '{';
+    needComma_ = false;
+    return *this;
+}
+
+Writer& Writer::endObject() {
+    out_ += '}';
+    needComma_ = true;
+    return *this;
+}
+
+Writer& Writer::beginArray() {
+    separate();
+    out_ += '[';
+    needComma_ = false;
+    return *this;
+}
+
+Writer& Writer::endArray() {
+    out_ += ']';
+    needComma_ = true;
+    return *this;
+}
+
+Writer& Writer::key(std::string_view name) {
+    separate();
+    out_ += quote(name);
+    out_ += ':';
+    needComma_ = false;
+    return *this;
+}
+
+Writer& Writer::value(std::string_view text) {
+    separate();
+    out_ += quote(text);
+    return *this;
+}
+
+Writer& Writer::value(int64_t n) {
+    separate();
+    out_ += std::to_string(n);
+    return *this;
+}
+
+Writer& Writer::value(uint64_t n) {
+    separate();
+    out_ += std::to_string(n);
+    return *this;
+}
+
+Writer& Writer::value(double n) {
+    separate();
+    out_ += number(n);
+    return *this;
+}
+
+Writer& Writer::value(bool b) {
+    separate();
+    out_ += b ? "true" : "false";
+    return *this;
+}
+
+Writer& Writer::null() {
+    separate();
+    out_ += "null";
+    return *this;
+}
+
+Writer& Writer::raw(std::string_view json) {
+    separate();
+    out_ += json;
+    return *this;
+}
+
 }  // namespace engine::json

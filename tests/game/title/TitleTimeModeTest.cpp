@@ -1,7 +1,7 @@
 // The title page's time-mode unlock and the two ways off the page.
 #include <set>
 
-#include "ClassUniver/LoadLayer.h"
+#include "LoadLayer.h"
 #include "TitleWorld.h"
 #include "engine/Sprite.h"
 #include "engine/Transition.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "ClassUniver/Global.h"
-#include "ClassUniver/HostBridge.h"
+#include "Global.h"
+#include "HostBridge.h"
 #include "EngineWorld.h"
 #include "engine/Audio.h"
 #include "engine/FileUtils.h"

@@ -1,7 +1,7 @@
 // The runner prints what the game stored and logged; whatever the bytes, each line must stay valid JSON.
 #include <gtest/gtest.h>
 
-#include "Json.h"
+#include "engine/JsonText.h"
 
 namespace {
 
@@ -25,19 +25,19 @@ TEST(JsonText, TextsAreEscapedAndInvalidBytesReplaced) {
         {"\xed\xa0\x80", R"("\ufffd\ufffd\ufffd")"},            // a surrogate
         {"\xf4\x90\x80\x80", R"("\ufffd\ufffd\ufffd\ufffd")"},  // past U+10FFFF
     };
-    for (const Case& c : cases) EXPECT_EQ(sim::jsonQuote(c.in), c.out) << c.out;
+    for (const Case& c : cases) EXPECT_EQ(engine::json::quote(c.in), c.out) << c.out;
 }
 
 TEST(JsonText, NumbersReadBackExactly) {
-    EXPECT_EQ(sim::jsonNumber(0.84375), "0.84375");
-    EXPECT_EQ(sim::jsonNumber(-0.5), "-0.5");
-    EXPECT_EQ(sim::jsonNumber(2.0), "2");
-    EXPECT_EQ(sim::jsonNumber(0.1 + 0.2), "0.30000000000000004");
-    EXPECT_EQ(sim::jsonNumber(1.0 / 0.0), "null");
+    EXPECT_EQ(engine::json::number(0.84375), "0.84375");
+    EXPECT_EQ(engine::json::number(-0.5), "-0.5");
+    EXPECT_EQ(engine::json::number(2.0), "2");
+    EXPECT_EQ(engine::json::number(0.1 + 0.2), "0.30000000000000004");
+    EXPECT_EQ(engine::json::number(1.0 / 0.0), "null");
 }
 
 TEST(JsonText, WriterSeparatesMembersAndElements) {
-    sim::JsonWriter j;
+    engine::json::Writer j;
     j.beginObject().key("a").value(1).key("b").beginArray().value("x").null().value(true).endArray();
     j.key("c").beginObject().endObject().key("d").raw("[1,2]").endObject();
     EXPECT_EQ(j.str(), R"({"a":1,"b":["x",null,true],"c":{},"d":[1,2]})");
