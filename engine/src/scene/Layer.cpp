@@ -34,6 +34,7 @@ void Layer::unregisterTouch() {
     d.removeHandler(static_cast<TargetedTouchHandler*>(this));
     d.removeHandler(static_cast<StandardTouchHandler*>(this));
     touchRegistered_ = false;
+    touchRegistrationEnded();
 }
 
 void Layer::setTouchEnabled(bool on) {
