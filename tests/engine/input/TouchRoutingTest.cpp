@@ -127,9 +127,8 @@ TEST_F(TouchRouting, SwallowingChangedOnALayerTakesEffectRunningOrNot) {
     EXPECT_EQ(journal, shared);
 }
 
-// A layer may register itself with the dispatcher directly (not through touch enabling), as a menu that
-// registers at creation does. If it dies without ever leaving a running scene, the dispatcher must not
-// keep it.
+// A layer may register itself with the dispatcher directly (not through touch enabling). If it dies
+// without ever leaving a running scene, the dispatcher must not keep it.
 TEST_F(TouchRouting, ALayerThatRegisteredItselfIsForgottenWhenItDies) {
     struct SelfRegistering : engine::Layer {
         bool init() override {
