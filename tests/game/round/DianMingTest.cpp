@@ -111,7 +111,7 @@ TEST_F(RollCall, TheLeaveNoteKeepsTwoDifferentPupilsAwayForTheWholeGame) {
         }
         EXPECT_EQ(called.size(), 9u) << "the nine present pupils are all called";
         for (int id : absent) EXPECT_EQ(called.count(id), 0u);
-        director().reset();
+        restartProcess();
     }
 }
 
@@ -145,7 +145,7 @@ TEST_F(RollCall, TheHandShowsTheCalledPupilInTheFirstFourCallsOfTheFirstTwoGames
             }
             answer();
         }
-        director().reset();
+        restartProcess();
     }
     EXPECT_EQ(engine::SettingsStore::get().getIntegerForKey("dm_teach", 0), 2);
 }

@@ -213,7 +213,7 @@ TEST_F(Screens, PauseBackLeavesForTheMapOrInTimeModeForTheTitlePage) {
         pause->menubackCall(pause->backButton());
         EXPECT_EQ(count(sounds(), "playEffect", "ob_fanshu.mp3"), 1);
         EXPECT_EQ(Global::toIns()->getNextScene(), timeMode ? 99 : 100);
-        director().reset();
+        restartProcess();
     }
 }
 
