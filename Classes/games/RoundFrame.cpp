@@ -435,9 +435,12 @@ void RoundFrame::resumeGame() {
 void RoundFrame::checkGoback(float) {
     if (!g()->getPauseBack()) return;
     g()->setPauseBack(false);
-    unschedule("checkGoback");
     over_ = true;
     leaveFromPause();
+    // Nothing of the abandoned round may run on: its timers go with it.
+    unscheduleAllTimers();
+    unscheduleUpdate();
+    g()->playEffect("btnEff.mp3");
     leaveToMenus();
 }
 

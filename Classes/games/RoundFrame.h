@@ -72,7 +72,7 @@ class RoundFrame : public ScreenLayer, public ScreenState {
     void update(float dt) override;
     virtual void updateGame(float dt);
     virtual void timeUp();
-    void getscroVoid(int points);
+    virtual void getscroVoid(int points);
     virtual void menuPause(engine::Ref* sender);
     virtual void resumeGame();
     virtual void gameOver();
@@ -137,6 +137,8 @@ class RoundFrame : public ScreenLayer, public ScreenState {
     // --- play helpers -------------------------------------------------------------------------------
     // A scoring event worth n points: counted in one point per update, and the pop-up for n.
     void addScore(int points);
+    // The same without the pop-up, for games that fly their own (at the touch point, to the label).
+    void countScore(int points) { counter_.add(points); }
     // Sets the clock and writes both labels.
     void setClock(int seconds, int ticks);
     // Hold flags of a game (a speaking character, a hint on screen): the clock does not run while held.

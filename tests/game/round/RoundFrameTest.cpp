@@ -224,6 +224,60 @@ TEST_F(RoundFrameRoad, AWinHandsTheResultToTheResultScreen) {
     EXPECT_EQ(game->state(), RoundState::Result);
 }
 
+// A game that pauses by pushing a scene (a snapshot and the overlay) and has neither clock nor update.
+class PushedPauseGame : public RoundFrame {
+  public:
+    static PushedPauseGame* create() { return engine::createDefault<PushedPauseGame>(); }
+    PushedPauseGame() : RoundFrame(Global::kFish) {
+        setPauseRoad(PauseRoad::PushedScene);
+        setClockMode(ClockMode::None);
+        setUsesUpdate(false);
+    }
+    void initUI() override {
+        addBackground("fish_bg1.png");
+        addPauseButton();
+    }
+    void leaveFromPause() override { ++leftFromPause; }
+    void describeGame(engine::json::Writer& out) const override { out.beginObject().endObject(); }
+    int leftFromPause = 0;
+};
+
+TEST_F(RoundFrameRoad, APushedPauseSceneComesBackToPlayOrLeavesForTheMap) {
+    playing(Global::kFish);
+    engine::Scene* s = engine::Scene::create();
+    auto* pushed = PushedPauseGame::create();
+    s->addChild(pushed);
+    run(s);
+    startWithoutProps();
+    wait(0.55);
+    pushed->menuReadyBtn(nullptr);
+    wait(2.1);
+    ASSERT_EQ(pushed->state(), RoundState::Playing);
+    EXPECT_FALSE(pushed->isScheduled("update")) << "no per-frame update for this game";
+
+    pushed->menuPause(nullptr);
+    step(1);
+    EXPECT_EQ(pushed->state(), RoundState::Paused);
+    auto* pause = find<PauseLayer>(director().getRunningScene());
+    ASSERT_NE(pause, nullptr) << "the pause layer is the pushed scene's";
+    pause->menuconCall(nullptr);
+    wait(0.9);
+    EXPECT_EQ(screen<PushedPauseGame>(), pushed);
+    EXPECT_EQ(pushed->state(), RoundState::Playing);
+
+    pushed->menuPause(nullptr);
+    step(1);
+    sounds();
+    find<PauseLayer>(director().getRunningScene())->menubackCall(nullptr);
+    wait(0.15);
+    EXPECT_EQ(pushed->leftFromPause, 1);
+    EXPECT_FALSE(Global::toIns()->getPauseBack());
+    EXPECT_EQ(Global::toIns()->getNextScene(), 100);
+    auto heard = sounds();
+    EXPECT_EQ(count(heard, "playEffect", "btnEff.mp3"), 1);
+    EXPECT_EQ(count(heard, "playEffect", "ob_fanshu.mp3"), 1);
+}
+
 TEST(RoundFrameText, TimesAreCutAfterOneDecimal) {
     struct Access : RoundFrame {
         using RoundFrame::timeResultText;
