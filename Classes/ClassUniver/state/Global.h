@@ -25,6 +25,8 @@ public:                                                 \
 
 // The in-memory properties in slot order: type, accessor name, initial value. One list serves the
 // accessors, init() and the property table, so a property cannot be missing from any of them.
+// ULGQCONIndex is the level index the just-unlocked flag ULGQCON was set for (-1 when none): the level
+// select honours the flag only on that level.
 #define GLOBAL_PROPERTIES(X)                   \
     X(float, WinZeroX, 0)                      \
     X(float, WinWidthX, 0)                     \
@@ -49,6 +51,7 @@ public:                                                 \
     X(int, SGGQNow, 0)                         \
     X(int, GQSXNUM, 0)                         \
     X(bool, ULGQCON, false)                    \
+    X(int, ULGQCONIndex, -1)                   \
     X(bool, PauseBack, false)
 
 class Global : public engine::Ref {
@@ -102,6 +105,9 @@ public:
     void ExitGame();
 
     // --- persisted values ---------------------------------------------------------------------------
+    // The first-visit gift of the level select has been taken ("firstLI").
+    static bool getFirstLI();
+    static void saveFirstLI();
     static int MyMoney();
     static void saveMyMoney(int coins);
     static int AiXinNum();
