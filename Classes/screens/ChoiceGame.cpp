@@ -101,6 +101,17 @@ bool ChoiceGame::init() {
         selected_ = 0;
     }
 
+    if (g->getULGQCON()) {
+        // The flag names the level it was set for; on any other level it is stale and is dropped, so a lost
+        // or abandoned replay never locks level 0 or opens the wrong lock.
+        justUnlocked_ = g->getULGQCONIndex() == selected_ && selected_ >= 1 && selected_ < kComingSoon;
+        if (!justUnlocked_)
+            engine::log("ChoiceGame: just-unlocked flag for level %d ignored at position %d",
+                        g->getULGQCONIndex(), selected_);
+        g->setULGQCON(false);
+        g->setULGQCONIndex(-1);
+    }
+
     observers_.add("teach", [this](Ref* o) { addTeach(o); });
     observers_.add("showAX", [this](Ref* o) { showAixin(o); });
     observers_.add("setLeftTime", [this](Ref* o) { setLeftTime(o); });
@@ -150,6 +161,7 @@ void ChoiceGame::begininitUi() {
     backMenu->setPosition(0, 0);
     backdrop_->addChild(backMenu, kZHeartBar);
     buttons_.push_back(back);
+    backButton_ = back;
 
     adddainshi();
     addheiban();
@@ -190,6 +202,8 @@ void ChoiceGame::adddainshi() {
     tv->addChild(arrows);
     buttons_.push_back(up);
     buttons_.push_back(down);
+    upButton_ = up;
+    downButton_ = down;
 
     // The screen lies under the television's frame, which it shows through.
     Vec2 tvCorner = tv->getPosition() - Vec2(0.5f * tvSize.width, 0.5f * tvSize.height);
@@ -203,18 +217,7 @@ void ChoiceGame::adddainshi() {
     Vec2 upperRight = tvScreen_->convertToWorldSpace(Vec2(viewSize.width, viewSize.height));
     tvRect_ = Rect(lowerLeft.x, lowerLeft.y, upperRight.x - lowerLeft.x, upperRight.y - lowerLeft.y);
 
-    bool justUnlocked = false;
-    if (g->getULGQCON()) {
-        // The flag names the level it was set for; on any other level it is stale and is dropped, so a lost
-        // or abandoned replay never locks level 0 or opens the wrong lock.
-        justUnlocked = g->getULGQCONIndex() == selected_ && selected_ >= 1 && selected_ < kComingSoon;
-        if (!justUnlocked)
-            engine::log("ChoiceGame: just-unlocked flag for level %d ignored at position %d",
-                        g->getULGQCONIndex(), selected_);
-        g->setULGQCON(false);
-        g->setULGQCONIndex(-1);
-    }
-    justUnlocked_ = justUnlocked;
+    const bool justUnlocked = justUnlocked_;
 
     for (int i = 0; i < kPositions; ++i) {
         Sprite* picture = Sprite::create(kTvPictures[pictureIndex(i)]);

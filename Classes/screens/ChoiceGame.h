@@ -116,6 +116,9 @@ class ChoiceGame : public engine::Layer, public ScreenState {
     engine::Node* getBoardFrame(int position) const;
     engine::Sprite* getTvPicture(int position) const;
     engine::SpriteMenuItem* getPlayButton() const { return playButton_; }
+    engine::MenuItem* getBackButton() const { return backButton_; }
+    engine::MenuItem* getUpButton() const { return upButton_; }
+    engine::MenuItem* getDownButton() const { return downButton_; }
     engine::CharMapLabel* getHeartLabel() const { return heartLabel_; }
     engine::MenuItem* getClockItem() const;
     engine::Sprite* getTeachHand() const { return teachHand_; }
@@ -164,6 +167,9 @@ class ChoiceGame : public engine::Layer, public ScreenState {
     engine::Node* heartIcon_ = nullptr;
     engine::Sprite* caption_ = nullptr;
     engine::SpriteMenuItem* playButton_ = nullptr;
+    engine::MenuItem* backButton_ = nullptr;
+    engine::MenuItem* upButton_ = nullptr;
+    engine::MenuItem* downButton_ = nullptr;
     engine::CharMapLabel* heartLabel_ = nullptr;
     engine::Sprite* teachHand_ = nullptr;
     engine::Menu* clockMenu_ = nullptr;
