@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ResCatalogue.h"
-#include "engine/Layer.h"
+#include "Screen.h"
 
 namespace engine {
 class Node;
@@ -17,12 +17,10 @@ class TextLabel;
 class Texture;
 }  // namespace engine
 
-class LoadLayer : public engine::Layer {
+class LoadLayer : public Screen<LoadLayer> {
   public:
     static constexpr int kCardCount = 11;
 
-    static engine::Scene* scene();
-    static LoadLayer* create();
     ~LoadLayer() override;
     bool init() override;
 
@@ -35,9 +33,6 @@ class LoadLayer : public engine::Layer {
     // Counts one finished request, whether the picture loaded or not.
     void loading_callback(engine::Texture* textureOrNull);
     void laodNextSceneOver();
-
-    void keyBackClicked() override;
-    void keyMenuClicked() override;
 
     // The catalogue's lists, each appending its names to the picture list.
     RES_CATALOGUE_LISTS(RES_CATALOGUE_DECLARE_LIST)

@@ -10,6 +10,7 @@
 #include "LoadLayer.h"
 #include "ResCatalogue.h"
 #include "SceneRegistry.h"
+#include "UnbuildableScreen.h"
 #include "engine/Director.h"
 #include "engine/Keypad.h"
 #include "engine/Random.h"
@@ -21,6 +22,7 @@
 namespace {
 using frametest::findNode;
 using frametest::findPicture;
+using frametest::UnbuildableScreen;
 
 constexpr int kArrivedTag = 4242;
 // The screen a test routes to: an empty scene that says it has arrived.
@@ -221,6 +223,18 @@ TEST_F(LoadLayerTest, ANumberWithoutAScreenKeepsTheLoadingScreenUp) {
         director().reset();
         clearLogs();
     }
+}
+
+TEST_F(LoadLayerTest, AScreenThatCannotBeBuiltKeepsTheLoadingScreenUpAndSaysWhy) {
+    ScopedSceneEntry unbuildable({104, "UnbuildableScreen", &UnbuildableScreen::scene});
+    LoadLayer* layer = showLoading(104);
+    stepSeconds(2.0);
+    stepUntil([&] { return layer->getLoadedCount() == int(layer->getPictures().size()); }, 600);
+    stepSeconds(1.0);
+    EXPECT_FALSE(switching());
+    EXPECT_EQ(findNode<LoadLayer>(director().getRunningScene()), layer);
+    EXPECT_EQ(countLogged("UnbuildableScreen (scene 104) could not be built"), 1);
+    EXPECT_EQ(countLogged("the loading screen stays"), 1);
 }
 
 TEST_F(LoadLayerTest, TheBackKeyAsksTheHostOncePerPressAndLoadingGoesOn) {

@@ -3,6 +3,7 @@
 #include "engine/Audio.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
+#include "screens/TitleDialogs.h"
 
 using title_test::TitleWorld;
 
@@ -24,7 +25,6 @@ class TitleDialogs : public TitleWorld {
         ASSERT_EQ(enabledButtons(), 5);
         sounds();
     }
-    engine::Node* aboutPage() const { return page->getChildByTag(TitlePage::kAboutTag); }
 };
 
 TEST_F(TitleDialogs, TheMusicToggleStopsAndRestartsTheTitleMusic) {
@@ -72,12 +72,14 @@ TEST_F(TitleDialogs, WithMusicOffBeforeEnteringTheToggleShowsOffAndNoMusicStarts
 TEST_F(TitleDialogs, TheAboutPageGrowsOverTheDimmingAndATapAnywhereClosesIt) {
     openFannedOut();
     tapAlong(page->aboutButton());
-    engine::Node* about = aboutPage();
-    ASSERT_NE(about, nullptr);
-    EXPECT_EQ(about->getZOrder(), 100);
+    TitleAboutDialog* dialog = page->aboutDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getZOrder(), 100);
+    engine::Node* about = dialog->panel();
     EXPECT_EQ(about->getPosition(), engine::Vec2(320, 480));
     EXPECT_LT(about->getScale(), 0.5f);
-    EXPECT_TRUE(page->dimmingLayer()->isVisible());
+    EXPECT_TRUE(dialog->dimming()->isVisible());
+    EXPECT_EQ(dialog->dimming()->getOpacity(), 150);
     EXPECT_EQ(enabledButtons(), 0);
     EXPECT_EQ(count(sounds(), "playEffect", "btnEff.mp3"), 1);
     bool hasPicture = false;
@@ -88,8 +90,7 @@ TEST_F(TitleDialogs, TheAboutPageGrowsOverTheDimmingAndATapAnywhereClosesIt) {
     EXPECT_FLOAT_EQ(about->getScale(), 1.0f);
     // A tap on a (disabled) button closes the page as well as one on empty space.
     tapAlong(page->musicToggle());
-    EXPECT_EQ(aboutPage(), nullptr);
-    EXPECT_FALSE(page->dimmingLayer()->isVisible());
+    EXPECT_EQ(page->aboutDialog(), nullptr) << "the page and its dimming are gone";
     EXPECT_EQ(enabledButtons(), 5);
     EXPECT_EQ(page->musicToggle()->getSelectedIndex(), 0u) << "the closing tap also toggled the music";
 
@@ -104,9 +105,14 @@ TEST_F(TitleDialogs, LockedTimeModeShowsTheInfoPanelUntilItsCloseButton) {
     tapNode(page->timeModeButton());
     EXPECT_FALSE(Global::toIns()->getSGMode());
     EXPECT_FALSE(Global::getUnlockShiGuang());
-    engine::Node* panel = page->infoPanel();
+    engine::RefPtr<TitleInfoDialog> dialog(page->infoDialog());
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->getZOrder(), 12);
+    engine::Node* panel = dialog->panel();
+    EXPECT_EQ(panel->pictureName(), "TP_ulbg.png");
+    EXPECT_FLOAT_EQ(panel->getScale(), Global::toIns()->getWinScaleX() * Global::toIns()->getWinScaleY());
     EXPECT_TRUE(panel->isVisible());
-    EXPECT_TRUE(page->dimmingLayer()->isVisible());
+    EXPECT_TRUE(dialog->dimming()->isVisible());
     EXPECT_EQ(enabledButtons(), 0);
     EXPECT_LT(panel->getPositionX(), 0) << "comes in from the left";
     wait(0.55);
@@ -117,23 +123,22 @@ TEST_F(TitleDialogs, LockedTimeModeShowsTheInfoPanelUntilItsCloseButton) {
 
     // Taps beside the panel change nothing.
     tap(320, 100);
-    EXPECT_TRUE(panel->isVisible());
+    tapNode(page->challengeButton());
+    EXPECT_EQ(page->infoDialog(), dialog.get());
     EXPECT_EQ(enabledButtons(), 0);
+    EXPECT_EQ(count(sounds(), "playEffect", "ob_fanshu.mp3"), 0);
 
-    engine::Node* close = nullptr;
-    for (engine::Node* c : panel->getChildren())
-        if (auto* m = dynamic_cast<engine::Menu*>(c)) close = m->getChildren().at(0);
-    ASSERT_NE(close, nullptr);
+    engine::Node* close = dialog->closeButton();
     EXPECT_EQ(close->getChildren().at(0)->pictureName(), "TP_ulclose.png");
+    EXPECT_TRUE(close->isVisible()) << "it is there from the start";
     tapNode(close);
     tapNode(close);  // a second tap while it leaves does nothing more
     wait(0.3);
-    EXPECT_TRUE(page->dimmingLayer()->isVisible());
+    EXPECT_EQ(page->infoDialog(), dialog.get()) << "the dimming stays while the panel leaves";
     EXPECT_EQ(enabledButtons(), 0);
     wait(0.3);
-    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(page->infoDialog(), nullptr);
     EXPECT_LT(panel->getPositionX(), 0);
-    EXPECT_FALSE(page->dimmingLayer()->isVisible());
     EXPECT_EQ(enabledButtons(), 5);
     auto out = sounds();
     EXPECT_EQ(count(out, "playEffect", "btnEff.mp3"), 1);
@@ -142,8 +147,8 @@ TEST_F(TitleDialogs, LockedTimeModeShowsTheInfoPanelUntilItsCloseButton) {
     // It opens again the same way.
     tapNode(page->timeModeButton());
     wait(0.55);
-    EXPECT_TRUE(panel->isVisible());
-    EXPECT_EQ(panel->getPosition(), engine::Vec2(320, 480));
+    ASSERT_NE(page->infoDialog(), nullptr);
+    EXPECT_EQ(page->infoDialog()->panel()->getPosition(), engine::Vec2(320, 480));
 }
 
 TEST_F(TitleDialogs, TheBackKeyAsksTheHostToEndTheGameOnceAndTheMenuKeyDoesNothing) {

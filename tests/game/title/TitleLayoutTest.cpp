@@ -102,11 +102,9 @@ TEST_P(TitleLayout, EveryElementSitsWhereTheBuildingTablePutsIt) {
         EXPECT_EQ(n->getAnchorPoint(), engine::Vec2(p.anchorX, p.anchorY));
         EXPECT_EQ(pageZ(n), p.z);
     }
-    EXPECT_EQ(pageZ(page->dimmingLayer()), 11);
-    EXPECT_FALSE(page->dimmingLayer()->isVisible());
-    EXPECT_EQ(pageZ(page->infoPanel()), 12);
-    EXPECT_FLOAT_EQ(page->infoPanel()->getScale(),
-                    Global::toIns()->getWinScaleX() * Global::toIns()->getWinScaleY());
+    // No dialog is open.
+    EXPECT_EQ(page->infoDialog(), nullptr);
+    EXPECT_EQ(page->aboutDialog(), nullptr);
 }
 
 // Both mode buttons are wholly on the screen once folded in, and wholly off it when folded out; the
