@@ -13,6 +13,7 @@
 #include "engine/Menu.h"
 #include "engine/Scene.h"
 #include "engine/TextLabel.h"
+#include "screens/NoteLayer.h"
 
 using namespace engine;
 using namespace choice;
@@ -72,28 +73,17 @@ const char* captionPicture(int tag) {
 
 }  // namespace
 
-Scene* ChoiceGame::scene() {
-    Scene* s = Scene::create();
-    if (ChoiceGame* layer = create()) s->addChild(layer);
-    return s;
-}
-
-ChoiceGame* ChoiceGame::create() {
-    return createDefault<ChoiceGame>();
-}
-
 ChoiceGame::~ChoiceGame() {
     engine::log("释放选关");
 }
 
 bool ChoiceGame::init() {
-    if (!Layer::init()) return false;
+    if (!ScreenLayer::init()) return false;
     Global* g = Global::toIns();
 
     setTouchMode(TouchMode::OneByOne);
     setSwallowsTouches(true);
     setTouchEnabled(true);
-    setKeypadEnabled(true);
 
     selected_ = g->getGQSXNUM();
     if (selected_ < 0 || selected_ >= kPositions) {
@@ -127,7 +117,7 @@ bool ChoiceGame::init() {
     dimming_ = dimming;
 
     SpriteMenuItem* clock = pressableItem("clock_gift.png", bindCallback(this, &ChoiceGame::clockCallBack));
-    clock->setScale(g->getimageScale() * uiScale());
+    clock->setScale(g->getimageScale() * layout::uiScale());
     clock->setAnchorPoint(Vec2(0.5f, 1.0f));
     float windowWidth = 2 * g->getCenterPos().x;
     clock->setPosition(windowWidth - kClockLeftOfEdge * clock->getContentSize().width * clock->getScaleX(),
@@ -167,7 +157,7 @@ void ChoiceGame::begininitUi() {
     addheiban();
     addAixin();
 
-    playEffectLater("propLayIn.mp3", kHandSetSoundDelay);
+    playEffectAfter(this, "propLayIn.mp3", kHandSetSoundDelay);
     scheduleOnce(
         "notice",
         [this](float) {
@@ -274,13 +264,13 @@ void ChoiceGame::addLocks(Sprite* picture) {
     Sprite* snow = Sprite::create("chg_zadian1.png");
     snow->setPosition(middle);
     snow->setOpacity(kSnowOpacity);
-    if (Animation* cycle = animationOf(kSnowCycle, kFrameDelay))
+    if (Animation* cycle = frameAnimation(kSnowCycle, kFrameDelay))
         snow->runAction(RepeatForever::create(Animate::create(cycle)));
     picture->addChild(snow, 0, kSnowTag);
 
     Sprite* lock = Sprite::create("chg_lock3.png");
     lock->setPosition(middle);
-    if (Animation* cycle = animationOf(kLockCycle, kFrameDelay))
+    if (Animation* cycle = frameAnimation(kLockCycle, kFrameDelay))
         lock->runAction(RepeatForever::create(Animate::create(cycle)));
     picture->addChild(lock, 1, kLockTag);
 }
@@ -435,11 +425,11 @@ void ChoiceGame::setCaption(int tag, bool flip) {
     caption_->setTag(tag);
     caption_->stopAllActions();
     if (!flip) {
-        if (SpriteFrame* f = frameFor(captionPicture(tag))) caption_->setDisplayFrame(f);
+        if (SpriteFrame* f = pictureFrame(captionPicture(tag))) caption_->setDisplayFrame(f);
         return;
     }
     const char* frames[] = {"chg_btnzhuan.png", captionPicture(tag)};
-    if (Animation* turn = animationOf(frames, kFlipDelay)) caption_->runAction(Animate::create(turn));
+    if (Animation* turn = frameAnimation(frames, kFlipDelay)) caption_->runAction(Animate::create(turn));
 }
 
 int ChoiceGame::getCaption() const {
@@ -473,11 +463,6 @@ void ChoiceGame::setBtnEnFl() {
     setButtonsEnabled(false);
 }
 
-void ChoiceGame::playEffectLater(const char* file, float delay) {
-    runAction(Sequence::create(DelayTime::create(delay),
-                               CallFunc::create([file]() { Global::toIns()->playEffect(file); })));
-}
-
 void ChoiceGame::describeGame(json::Writer& out) const {
     out.beginObject();
     out.key("selected").value(selected_);
@@ -485,6 +470,14 @@ void ChoiceGame::describeGame(json::Writer& out) const {
     out.key("caption").value(getCaption());
     out.key("heartLabel").value(heartLabel_ ? heartLabel_->getString() : std::string());
     out.key("coinLabel");
-    out.null();
+    const NoteLayer* exchange = nullptr;
+    for (const Node* child : getChildren()) {
+        auto* note = dynamic_cast<const NoteLayer*>(child);
+        if (note && note->getKind() == NoteLayer::kExchange && note->getCoinLabel()) exchange = note;
+    }
+    if (exchange)
+        out.value(exchange->getCoinLabel()->getString());
+    else
+        out.null();
     out.endObject();
 }

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "Screen.h"
 #include "ScreenState.h"
-#include "engine/Layer.h"
 #include "engine/NotificationCenter.h"
 #include "engine/Ref.h"
 
@@ -26,7 +26,9 @@ class Sprite;
 class SpriteMenuItem;
 }  // namespace engine
 
-class ChoiceGame : public engine::Layer, public ScreenState {
+class ChoiceClockDialog;
+
+class ChoiceGame : public Screen<ChoiceGame>, public ScreenState {
   public:
     // Positions of the chain: 0..7 the games in level order, 8 the coming-soon slot.
     static constexpr int kPositions = 9;
@@ -44,8 +46,6 @@ class ChoiceGame : public engine::Layer, public ScreenState {
     static constexpr int kGiftSignTag = 102;
     static constexpr int kClockDialogTag = 200;
 
-    static engine::Scene* scene();
-    static ChoiceGame* create();
     bool init() override;
     ~ChoiceGame() override;
 
@@ -93,8 +93,6 @@ class ChoiceGame : public engine::Layer, public ScreenState {
     void setBtnEnFl();
 
     void menubackCall(engine::Ref* sender);
-    void keyBackClicked() override;
-    void keyMenuClicked() override;
 
     bool ccTouchBegan(engine::Touch* touch, engine::TouchEvent* event) override;
     void ccTouchMoved(engine::Touch* touch, engine::TouchEvent* event) override;
@@ -138,8 +136,7 @@ class ChoiceGame : public engine::Layer, public ScreenState {
     void setCaption(int tag, bool flip);
     void setButtonsEnabled(bool on);
     void showHeartCount(int hearts);
-    engine::Node* openClockDialog(int kind);
-    void playEffectLater(const char* file, float delay);
+    void clockDialogLeft();
 
     int selected_ = 0;
     bool touchEnabled_ = false;

@@ -111,7 +111,7 @@ void ChoiceGame::unlockNowGuanQia() {
             static constexpr const char* kOpening[] = {"chg_lock6.png", "chg_lock7.png", "chg_lock8.png"};
             lock->stopAllActions();
             std::vector<FiniteTimeAction*> steps;
-            if (Animation* opening = animationOf(kOpening, kFrameDelay))
+            if (Animation* opening = frameAnimation(kOpening, kFrameDelay))
                 steps.push_back(Animate::create(opening));
             steps.push_back(MoveBy::create(kLockDrop, Vec2(0, -0.5f * picture->getContentSize().height)));
             steps.push_back(Hide::create());

@@ -1,4 +1,4 @@
-// The level map: entering a game, leaving for the title page, the device keys and the notices.
+// The level map: entering a game, leaving for the title page, and the notices.
 #include "ChoiceGameParts.h"
 #include "LoadLayer.h"
 #include "engine/Actions.h"
@@ -10,6 +10,7 @@
 #include "engine/Particles.h"
 #include "engine/Transition.h"
 #include "screens/ChoiceGame.h"
+#include "screens/NoteLayer.h"
 
 using namespace engine;
 using namespace choice;
@@ -117,19 +118,19 @@ void ChoiceGame::menubackCall(Ref*) {
     Director::get().replaceScene(TransitionPageTurn::create(kPageTurnTime, LoadLayer::scene(), true));
 }
 
-void ChoiceGame::keyBackClicked() {
-    Global::toIns()->ExitGame();
-}
-
-void ChoiceGame::keyMenuClicked() {}
-
 void ChoiceGame::getAixin(Ref*) {
     if (leaving_) return;
-    engine::log("TODO exchange notice");
+    if (NoteLayer* note = NoteLayer::create(NoteLayer::kExchange)) {
+        note->setPosition(0, 0);
+        addChild(note, kZNotice);
+    }
 }
 
 void ChoiceGame::noteKaixue() {
-    engine::log("TODO welcome notice");
+    if (NoteLayer* note = NoteLayer::create(NoteLayer::kWelcome)) {
+        note->setPosition(0, 0);
+        addChild(note, kZNotice);
+    }
 }
 
 void ChoiceGame::showHeartCount(int hearts) {

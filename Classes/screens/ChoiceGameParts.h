@@ -1,14 +1,12 @@
 #pragma once
-// What the level map's source files share: drawing order, the picture tables and small picture helpers.
+// What the level map's source files share: drawing order and the picture tables.
 // Private to ChoiceGame*.cpp.
-#include <span>
-#include <vector>
-
 #include "Global.h"
+#include "Layout.h"
+#include "UiPieces.h"
 #include "engine/Animation.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
-#include "engine/TextureCache.h"
 
 namespace choice {
 
@@ -43,6 +41,10 @@ constexpr const char* kSmallTitles[] = {"chg_tdianmings.png",  "chg_tfanshus.png
                                         "chg_tcaishuzis.png",  "chg_ttiaofangzis.png", "chg_tzhaiguozis.png",
                                         "chg_chuipaopaos.png", "chg_fishs.png",        "chg_tqidais.png"};
 
+inline engine::Vec2 sizeOf(const engine::Node* n) {
+    return engine::Vec2(n->getContentSize().width, n->getContentSize().height);
+}
+
 // Index into the picture tables of a chain position (scene number - 101; the coming-soon slot is 8).
 inline int pictureIndex(int position) {
     int scene = Global::getGQSX(position);
@@ -54,41 +56,6 @@ inline int pictureIndex(int position) {
 inline const char* unitOf(int scene) {
     return scene == Global::kOpenBook || scene == Global::kHairCut || scene == Global::kZhaiFriut ? "秒"
                                                                                                   : "分";
-}
-
-// A picture as an animation frame; null (an empty slot) when it cannot be loaded.
-inline engine::SpriteFrame* frameFor(const char* name) {
-    if (engine::SpriteFrame* cached = engine::SpriteFrameCache::get().spriteFrameByName(name)) return cached;
-    engine::Texture* texture = engine::TextureCache::get().addImage(name);
-    return texture ? engine::SpriteFrame::create(texture, name) : nullptr;
-}
-
-inline engine::Animation* animationOf(std::span<const char* const> names, float delay) {
-    std::vector<engine::SpriteFrame*> frames;
-    frames.reserve(names.size());
-    for (const char* n : names) frames.push_back(frameFor(n));
-    return engine::Animation::create(frames, delay);
-}
-
-// A button picture whose pressed form is the same picture a little larger.
-inline engine::SpriteMenuItem* pressableItem(const char* picture, engine::MenuCallback callback) {
-    engine::Sprite* pressed = engine::Sprite::create(picture);
-    pressed->setScale(engine::SpriteMenuItem::kSelectedScale);
-    return engine::SpriteMenuItem::create(engine::Sprite::create(picture), pressed, std::move(callback));
-}
-
-inline engine::Vec2 sizeOf(const engine::Node* n) {
-    return engine::Vec2(n->getContentSize().width, n->getContentSize().height);
-}
-
-inline float uiScale() {
-    Global* g = Global::toIns();
-    return g->getWinScaleX() * g->getWinScaleY();
-}
-
-inline float screenWidth() {
-    Global* g = Global::toIns();
-    return g->getWinWidthX() - g->getWinZeroX();
 }
 
 }  // namespace choice
