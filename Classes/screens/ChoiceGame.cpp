@@ -418,6 +418,7 @@ void ChoiceGame::addAixin() {
     heartMenu->setPosition(0, 0);
     bar->addChild(heartMenu);
     buttons_.push_back(getHearts);
+    heartsButton_ = getHearts;
 }
 
 void ChoiceGame::setCaption(int tag, bool flip) {

@@ -115,6 +115,7 @@ class ChoiceGame : public Screen<ChoiceGame>, public ScreenState {
     engine::Sprite* getTvPicture(int position) const;
     engine::SpriteMenuItem* getPlayButton() const { return playButton_; }
     engine::MenuItem* getBackButton() const { return backButton_; }
+    engine::MenuItem* getHeartsButton() const { return heartsButton_; }
     engine::MenuItem* getUpButton() const { return upButton_; }
     engine::MenuItem* getDownButton() const { return downButton_; }
     engine::CharMapLabel* getHeartLabel() const { return heartLabel_; }
@@ -165,6 +166,7 @@ class ChoiceGame : public Screen<ChoiceGame>, public ScreenState {
     engine::Sprite* caption_ = nullptr;
     engine::SpriteMenuItem* playButton_ = nullptr;
     engine::MenuItem* backButton_ = nullptr;
+    engine::MenuItem* heartsButton_ = nullptr;
     engine::MenuItem* upButton_ = nullptr;
     engine::MenuItem* downButton_ = nullptr;
     engine::CharMapLabel* heartLabel_ = nullptr;
