@@ -25,8 +25,8 @@ constexpr float kCharacterX = 0.16f, kCharacterY = 0.62f;
 constexpr float kMessageX = 0.31f, kMessageY = 0.64f, kMessageW = 0.66f, kMessageH = 0.52f;
 constexpr float kMessageSize = 24;
 constexpr Color3 kMessageColor{131, 93, 54};
-constexpr float kButtonX = 0.45f, kButtonY = 0.17f;
-constexpr float kGiftHeartX = 0.76f, kGiftPlusX = 0.85f, kGiftOneX = 0.91f, kGiftRowY = 0.17f;
+constexpr float kButtonX = 0.4f, kButtonY = 0.17f;
+constexpr float kGiftHeartX = 0.7f, kGiftPlusX = 0.81f, kGiftOneX = 0.87f, kGiftRowY = 0.17f;
 constexpr float kGiftHeartScale = 1.5f;
 
 struct Kind {
