@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ChoiceGameParts.h"
+#include "Event.h"
 #include "GlobalSchedule.h"
 #include "LabelAtlasUtil.h"
 #include "engine/Actions.h"
@@ -102,9 +103,10 @@ bool ChoiceGame::init() {
         g->setULGQCONIndex(-1);
     }
 
-    observers_.add("teach", [this](Ref* o) { addTeach(o); });
-    observers_.add("showAX", [this](Ref* o) { showAixin(o); });
-    observers_.add("setLeftTime", [this](Ref* o) { setLeftTime(o); });
+    // The registrations end with the layer.
+    Event::add(this, &ChoiceGame::addTeach, "teach");
+    Event::add(this, &ChoiceGame::showAixin, "showAX");
+    Event::add(this, &ChoiceGame::setLeftTime, "setLeftTime");
 
     Sprite* backdrop = Sprite::create("chg_bg.png");
     backdrop->setPosition(g->getCenterPos());

@@ -12,7 +12,6 @@
 
 #include "Screen.h"
 #include "ScreenState.h"
-#include "engine/NotificationCenter.h"
 #include "engine/Ref.h"
 
 namespace engine {
@@ -176,6 +175,4 @@ class ChoiceGame : public Screen<ChoiceGame>, public ScreenState {
     std::array<engine::Node*, kPositions> boardFrames_{};
     std::vector<engine::Sprite*> flowers_;
     std::vector<engine::MenuItem*> buttons_;
-
-    engine::ObserverScope observers_{this};
 };

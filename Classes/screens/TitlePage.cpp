@@ -125,7 +125,7 @@ void TitlePage::addModeButtons() {
     btnShiGuang_->addChild(plate, 0, kLockPlateTag);
     lock_ = Sprite::create("TP_lock3.png");
     lock_->setPosition(plate->getContentSize().width * 0.5f, plate->getContentSize().height * 0.5f);
-    plate->addChild(lock_);
+    plate->addChild(lock_, 0, kLockTag);
     btnShiGuang_->setPosition(centre.x + kModeButtonsApart * layout::scaledSize(btnShiGuang_).width, y);
 
     if (Global::getUnlockShiGuang()) {
@@ -350,10 +350,6 @@ void TitlePage::aboutClosed(Ref*) {
 
 TitleInfoDialog* TitlePage::infoDialog() const {
     return dynamic_cast<TitleInfoDialog*>(getChildByTag(kInfoTag));
-}
-
-TitleAboutDialog* TitlePage::aboutDialog() const {
-    return dynamic_cast<TitleAboutDialog*>(getChildByTag(kAboutTag));
 }
 
 void TitlePage::setBtnEnTr() {

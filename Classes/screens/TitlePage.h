@@ -13,15 +13,15 @@ class Sprite;
 class SpriteMenuItem;
 class ToggleMenuItem;
 }  // namespace engine
-class TitleAboutDialog;
 class TitleInfoDialog;
 
 class TitlePage : public Screen<TitlePage> {
   public:
-    // Tags of the time-mode button's caption and lock plate, and of the about page and the time-mode info
-    // panel while they are open.
+    // Tags of the time-mode button's caption, lock plate and lock (its picture changes frame by frame), and
+    // of the about page and the time-mode info panel while they are open.
     static constexpr int kCaptionTag = 11;
     static constexpr int kLockPlateTag = 12;
+    static constexpr int kLockTag = 13;
     static constexpr int kAboutTag = 1000;
     static constexpr int kInfoTag = 1001;
 
@@ -54,17 +54,10 @@ class TitlePage : public Screen<TitlePage> {
     // For tests and the runner: the state a player cannot see directly.
     bool isFanOpen() const { return fanOpen_; }
     bool isUnlockPending() const { return unlockPending_; }
-    engine::SpriteMenuItem* timeModeButton() const { return btnShiGuang_; }
-    engine::SpriteMenuItem* challengeButton() const { return btnChuangGuan_; }
-    engine::SpriteMenuItem* menuButton() const { return btnMenu_; }
-    engine::ToggleMenuItem* musicToggle() const { return btnMusic_; }
-    engine::SpriteMenuItem* aboutButton() const { return btnAbout_; }
-    // The open dialogs, or null.
-    TitleInfoDialog* infoDialog() const;
-    TitleAboutDialog* aboutDialog() const;
-    engine::Sprite* lockSprite() const { return lock_; }
 
   private:
+    // The open info panel, or null.
+    TitleInfoDialog* infoDialog() const;
     void addModeButtons();
     void addCornerButtons();
     void routeThroughLoading();

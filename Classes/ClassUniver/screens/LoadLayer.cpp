@@ -78,7 +78,6 @@ void LoadLayer::loadPicOver() {
     board->setPosition(g->getCenterPos());
     board->setScale(g->getWinScaleX());
     addChild(board);
-    m_board = board;
     const engine::Size boardSize = board->getContentSize();
     const float bw = boardSize.width, bh = boardSize.height;
 
@@ -112,7 +111,6 @@ void LoadLayer::loadPicOver() {
         text->setColor(kTextColour);
         board->addChild(text);
     }
-    m_text = text;
 
     releaseUnusedPictures();
     scheduleOnce(&LoadLayer::beginLoadScene, kMinimumShowTime);

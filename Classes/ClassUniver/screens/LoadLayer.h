@@ -13,7 +13,6 @@
 namespace engine {
 class Node;
 class Scene;
-class TextLabel;
 class Texture;
 }  // namespace engine
 
@@ -44,9 +43,6 @@ class LoadLayer : public Screen<LoadLayer> {
     int getCard() const { return m_card; }
     int getLoadedCount() const { return m_loaded; }
     const std::vector<std::string>& getPictures() const { return m_pictures; }
-    engine::Node* getBoard() const { return m_board; }
-    engine::Node* getCaption() const { return m_caption; }
-    engine::TextLabel* getText() const { return m_text; }
 
   private:
     void appendList(const char* listName);
@@ -57,8 +53,6 @@ class LoadLayer : public Screen<LoadLayer> {
     int m_card = -1;
     int m_nextScene = 0;
     bool m_switched = false;
-    engine::Node* m_board = nullptr;      // borrowed: a child of this layer
-    engine::Node* m_caption = nullptr;    // borrowed: a child of the board
-    engine::TextLabel* m_text = nullptr;  // borrowed: a child of the board
+    engine::Node* m_caption = nullptr;  // borrowed: a child of the board
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
