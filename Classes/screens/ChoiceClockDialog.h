@@ -20,7 +20,6 @@ class ChoiceClockDialog : public ModalDialog {
     bool init(int kind, engine::MenuCallback onButton, std::function<void()> onLeft);
 
     int getKind() const { return kind_; }
-    engine::MenuItem* button() const { return button_; }
 
   private:
     void buttonTapped(engine::Ref* sender);

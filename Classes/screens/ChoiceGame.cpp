@@ -127,9 +127,10 @@ bool ChoiceGame::init() {
     clock->runAction(RepeatForever::create(Sequence::create(
         RotateBy::create(kClockRockTime, kClockRock), RotateBy::create(kClockRockTime, -kClockRock),
         RotateBy::create(kClockRockTime, -kClockRock), RotateBy::create(kClockRockTime, kClockRock))));
-    clockMenu_ = Menu::create({clock});
-    clockMenu_->setPosition(0, 0);
-    addChild(clockMenu_, kZClockMenu);
+    clockItem_ = clock;
+    Menu* clockMenu = Menu::create({clock});
+    clockMenu->setPosition(0, 0);
+    addChild(clockMenu, kZClockMenu);
     buttons_.push_back(clock);
     // The clock shows the heart timer from the start, not only after its next tick.
     setLeftTime(nullptr);
@@ -153,7 +154,6 @@ void ChoiceGame::begininitUi() {
     backMenu->setPosition(0, 0);
     backdrop_->addChild(backMenu, kZHeartBar);
     buttons_.push_back(back);
-    backButton_ = back;
 
     adddainshi();
     addheiban();
@@ -194,8 +194,6 @@ void ChoiceGame::adddainshi() {
     tv->addChild(arrows);
     buttons_.push_back(up);
     buttons_.push_back(down);
-    upButton_ = up;
-    downButton_ = down;
 
     // The screen lies under the television's frame, which it shows through.
     Vec2 tvCorner = tv->getPosition() - Vec2(0.5f * tvSize.width, 0.5f * tvSize.height);
@@ -203,7 +201,7 @@ void ChoiceGame::adddainshi() {
     Node* strip = Node::create();
     tvScreen_ = ClipView::create(viewSize, strip);
     tvScreen_->setPosition(tvCorner + Vec2(kScreenX * tvSize.width, kScreenY * tvSize.height));
-    backdrop_->addChild(tvScreen_, kZStripView);
+    backdrop_->addChild(tvScreen_, kZStripView, kTvScreenTag);
     tvStrip_ = strip;
     Vec2 lowerLeft = tvScreen_->convertToWorldSpace(Vec2(0, 0));
     Vec2 upperRight = tvScreen_->convertToWorldSpace(Vec2(viewSize.width, viewSize.height));
@@ -286,7 +284,7 @@ void ChoiceGame::addheiban() {
     Node* strip = Node::create();
     board_ = ClipView::create(viewSize, strip);
     board_->setPosition(0, kBoardY * bg.height);
-    backdrop_->addChild(board_, kZStripView);
+    backdrop_->addChild(board_, kZStripView, kBoardTag);
     boardStrip_ = strip;
 
     for (int i = 0; i < kPositions; ++i) {
@@ -420,7 +418,6 @@ void ChoiceGame::addAixin() {
     heartMenu->setPosition(0, 0);
     bar->addChild(heartMenu);
     buttons_.push_back(getHearts);
-    heartsButton_ = getHearts;
 }
 
 void ChoiceGame::setCaption(int tag, bool flip) {
@@ -437,18 +434,6 @@ void ChoiceGame::setCaption(int tag, bool flip) {
 
 int ChoiceGame::getCaption() const {
     return caption_ ? caption_->getTag() : kNoTag;
-}
-
-Node* ChoiceGame::getBoardFrame(int position) const {
-    return position >= 0 && position < kPositions ? boardFrames_[position] : nullptr;
-}
-
-Sprite* ChoiceGame::getTvPicture(int position) const {
-    return position >= 0 && position < kPositions ? tvPictures_[position] : nullptr;
-}
-
-MenuItem* ChoiceGame::getClockItem() const {
-    return buttons_.empty() ? nullptr : buttons_.front();
 }
 
 void ChoiceGame::setButtonsEnabled(bool on) {

@@ -39,6 +39,9 @@ class ChoiceGame : public Screen<ChoiceGame>, public ScreenState {
     // Tags on a TV picture: its snow and its lock.
     static constexpr int kSnowTag = 1;
     static constexpr int kLockTag = 2;
+    // Tags on the backdrop: the television's screen and the blackboard (clipping views), the hand-set.
+    static constexpr int kTvScreenTag = 310;
+    static constexpr int kBoardTag = 311;
     static constexpr int kHandSetTag = 312;
     // Tags in the clock item: the countdown and the gift sign; the open clock dialog on the layer.
     static constexpr int kCountdownTag = 101;
@@ -100,27 +103,13 @@ class ChoiceGame : public Screen<ChoiceGame>, public ScreenState {
     // selected, touchEnabled, caption, heartLabel, coinLabel (the open exchange notice's, or null).
     void describeGame(engine::json::Writer& out) const override;
 
-    // For tests: the state a player cannot see directly.
+    // What a player cannot see directly: the selected position, whether the map takes moves and plays,
+    // whether a dialog holds its buttons, the play caption's tag, the clock's clicks and the open clock
+    // dialog's kind (0 for none).
     int getSelected() const { return selected_; }
     bool isTouchEnabledNow() const { return touchEnabled_; }
     bool areButtonsBlocked() const { return buttonsBlocked_; }
     int getCaption() const;
-    engine::Node* getBackdrop() const { return backdrop_; }
-    engine::Node* getTvStrip() const { return tvStrip_; }
-    engine::Node* getBoardStrip() const { return boardStrip_; }
-    engine::ClipView* getTvScreen() const { return tvScreen_; }
-    engine::ClipView* getBoard() const { return board_; }
-    engine::Node* getBoardFrame(int position) const;
-    engine::Sprite* getTvPicture(int position) const;
-    engine::SpriteMenuItem* getPlayButton() const { return playButton_; }
-    engine::MenuItem* getBackButton() const { return backButton_; }
-    engine::MenuItem* getHeartsButton() const { return heartsButton_; }
-    engine::MenuItem* getUpButton() const { return upButton_; }
-    engine::MenuItem* getDownButton() const { return downButton_; }
-    engine::CharMapLabel* getHeartLabel() const { return heartLabel_; }
-    engine::MenuItem* getClockItem() const;
-    engine::Sprite* getTeachHand() const { return teachHand_; }
-    const std::vector<engine::Sprite*>& getFlowers() const { return flowers_; }
     int getClockClicks() const { return clockClicks_; }
     int getClockKind() const { return clockKind_; }
 
@@ -164,13 +153,9 @@ class ChoiceGame : public Screen<ChoiceGame>, public ScreenState {
     engine::Node* heartIcon_ = nullptr;
     engine::Sprite* caption_ = nullptr;
     engine::SpriteMenuItem* playButton_ = nullptr;
-    engine::MenuItem* backButton_ = nullptr;
-    engine::MenuItem* heartsButton_ = nullptr;
-    engine::MenuItem* upButton_ = nullptr;
-    engine::MenuItem* downButton_ = nullptr;
     engine::CharMapLabel* heartLabel_ = nullptr;
     engine::Sprite* teachHand_ = nullptr;
-    engine::Menu* clockMenu_ = nullptr;
+    engine::MenuItem* clockItem_ = nullptr;
     std::array<engine::Sprite*, kPositions> tvPictures_{};
     std::array<engine::Node*, kPositions> boardFrames_{};
     std::vector<engine::Sprite*> flowers_;

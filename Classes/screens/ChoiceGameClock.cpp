@@ -30,7 +30,7 @@ int leftSeconds() {
 }  // namespace
 
 void ChoiceGame::setLeftTime(Ref*) {
-    MenuItem* clock = getClockItem();
+    MenuItem* clock = clockItem_;
     if (!clock) return;
     int left = leftSeconds();
     Node* sign = clock->getChildByTag(kGiftSignTag);

@@ -36,9 +36,8 @@ class NoteLayer : public ModalDialog {
 
     int getKind() const { return kind_; }
     bool isConfirmed() const { return confirmed_; }
+    // The exchange's coin count, which the opener reports while the notice is open.
     engine::CharMapLabel* getCoinLabel() const { return coinLabel_; }
-    engine::MenuItem* mainButton() const { return mainButton_; }
-    engine::MenuItem* closeButton() const { return closeButton_; }
 
   private:
     void loadPicOver();

@@ -1,13 +1,13 @@
 // Arriving at the level map: what it shows, the hand-set, the flowers, and the unlock of a freshly earned
 // level (with the just-unlocked flag honoured only on the level it names).
-#include "ChoiceWorld.h"
+#include "ChoiceFixture.h"
 #include "engine/ClipView.h"
 
-using choice_test::ChoiceWorld;
+using choice_test::ChoiceFixture;
 
 namespace {
 
-class ChoiceArrival : public ChoiceWorld {};
+class ChoiceArrival : public ChoiceFixture {};
 
 TEST_F(ChoiceArrival, AFreshPlayerSeesLevelZeroOpenAndEveryLaterGameLockedOnTheTelevision) {
     open();
@@ -19,22 +19,18 @@ TEST_F(ChoiceArrival, AFreshPlayerSeesLevelZeroOpenAndEveryLaterGameLockedOnTheT
     EXPECT_EQ(lockOf(8), nullptr) << "the coming-soon slot has its own titles, no lock";
 
     // The selected picture sits in the middle of the television's screen.
-    engine::Vec2 picture = centreOf(map->getTvPicture(0));
-    EXPECT_NEAR(picture.x, tvCentre().x, 0.01);
-    EXPECT_NEAR(picture.y, tvCentre().y, 0.01);
+    engine::Vec2 shown = centreOf(tvPicture(0));
+    EXPECT_NEAR(shown.x, tvCentre().x, 0.01);
+    EXPECT_NEAR(shown.y, tvCentre().y, 0.01);
     // Its blackboard frame sits 54 below the middle of the blackboard.
-    engine::Vec2 board = centreOf(map->getBoard());
-    engine::Vec2 frame = map->getBoardFrame(0)->convertToWorldSpace(
-        engine::Vec2(map->getBoardFrame(0)->getContentSize().width * 0.5f,
-                     map->getBoardFrame(0)->getContentSize().height * 0.5f));
-    EXPECT_NEAR(frame.y, board.y - 54, 0.01);
+    EXPECT_NEAR(centreOf(boardFrame(0)).y, centreOf(board()).y - 54, 0.01);
     EXPECT_EQ(heartText(), "5");
 }
 
 TEST_F(ChoiceArrival, TheHandSetSlidesInAfterASecondAndOnlyThenTakesTouches) {
     open();
     wait(0.2);
-    engine::Node* handSet = map->getBackdrop()->getChildByTag(ChoiceGame::kHandSetTag);
+    engine::Node* handSet = backdrop()->getChildByTag(ChoiceGame::kHandSetTag);
     ASSERT_NE(handSet, nullptr);
     EXPECT_FLOAT_EQ(handSet->getPositionY(), -handSet->getContentSize().height);
     EXPECT_FALSE(map->isTouchEnabledNow());
@@ -43,7 +39,7 @@ TEST_F(ChoiceArrival, TheHandSetSlidesInAfterASecondAndOnlyThenTakesTouches) {
     wait(0.5);
     EXPECT_FLOAT_EQ(handSet->getPositionY(), 0);
     EXPECT_TRUE(map->isTouchEnabledNow());
-    EXPECT_EQ(count(sounds(), "propLayIn.mp3"), 1);
+    EXPECT_EQ(effects(sounds(), "propLayIn.mp3"), 1);
 }
 
 TEST_F(ChoiceArrival, TheBlackboardShowsTitlesBestFlowersAndBestScoreWithItsUnit) {
@@ -55,21 +51,21 @@ TEST_F(ChoiceArrival, TheBlackboardShowsTitlesBestFlowersAndBestScoreWithItsUnit
     EXPECT_EQ(Global::toIns()->getGuanQia(), Global::kFish) << "reading the records leaves the current game";
     wait(2.5);
 
-    auto level0 = picturesUnder(map->getBoardFrame(0));
+    auto level0 = picturesUnder(boardFrame(0));
     EXPECT_EQ(countOf(level0, "chg_tzhaiguozis.png"), 1);
     EXPECT_EQ(countOf(level0, "chg_tzhaiguozil.png"), 1);
     EXPECT_EQ(countOf(level0, "chg_huabg.png"), 3);
     EXPECT_EQ(countOf(level0, "chg_hua.png"), 2);
-    EXPECT_EQ(textsUnder(map->getBoardFrame(0)), std::vector<std::string>{"37秒"});
-    EXPECT_EQ(countOf(picturesUnder(map->getBoardFrame(1)), "chg_hua.png"), 3);
-    EXPECT_EQ(textsUnder(map->getBoardFrame(1)), std::vector<std::string>{"6.3秒"});
+    EXPECT_EQ(textsUnder(boardFrame(0)), std::vector<std::string>{"37秒"});
+    EXPECT_EQ(countOf(picturesUnder(boardFrame(1)), "chg_hua.png"), 3);
+    EXPECT_EQ(textsUnder(boardFrame(1)), std::vector<std::string>{"6.3秒"});
     // A game scored in points; an unlocked game never played.
-    EXPECT_EQ(textsUnder(map->getBoardFrame(2)), std::vector<std::string>{"0秒"});
+    EXPECT_EQ(textsUnder(boardFrame(2)), std::vector<std::string>{"0秒"});
 
     // A locked level shows only its titles; the coming-soon slot its own.
-    EXPECT_EQ(picturesUnder(map->getBoardFrame(3)),
+    EXPECT_EQ(picturesUnder(boardFrame(3)),
               (std::vector<std::string>{"chg_xuxian.png", "chg_tcaishuzis.png", "chg_tcaishuzil.png"}));
-    EXPECT_EQ(picturesUnder(map->getBoardFrame(8)),
+    EXPECT_EQ(picturesUnder(boardFrame(8)),
               (std::vector<std::string>{"chg_xuxian.png", "chg_tqidais.png", "chg_tqidail.png"}));
 }
 
@@ -77,7 +73,7 @@ TEST_F(ChoiceArrival, FlowersPopOneAfterAnotherWhenTheHandSetArrives) {
     storeRecord(Global::kZhaiFriut, "41", 3);
     open();
     wait(0.2);
-    const auto& flowers = map->getFlowers();
+    const auto& flowers = showing(boardStrip(), "chg_hua.png");
     ASSERT_EQ(flowers.size(), 3u);
     // The hand-set arrives at 1.6 s; flower k shows 0.2 + 0.2 x k s later.
     wait(1.4 + 0.45);
@@ -105,16 +101,16 @@ TEST_F(ChoiceArrival, ArrivingWithAFreshlyRaisedLevelPlaysItsUnlockAndStoresIt) 
     sounds();
 
     wait(1.4);  // the hand-set has arrived
-    EXPECT_EQ(count(sounds(), "unlockGQ.mp3"), 1);
+    EXPECT_EQ(effects(sounds(), "unlockGQ.mp3"), 1);
     EXPECT_TRUE(Global::getUnlockGuanQian(3));
     EXPECT_EQ(map->getCaption(), ChoiceGame::kCaptionPlay);
     EXPECT_FALSE(map->isTouchEnabledNow());
     wait(0.8);
     EXPECT_TRUE(map->isTouchEnabledNow());
     EXPECT_FALSE(lockOf(3)->isVisible()) << "the lock has fallen off";
-    EXPECT_EQ(map->getTvPicture(3)->getChildByTag(ChoiceGame::kSnowTag)->getOpacity(), 0);
-    EXPECT_EQ(textsUnder(map->getBoardFrame(3)), std::vector<std::string>{"0分"});
-    auto frame = picturesUnder(map->getBoardFrame(3));
+    EXPECT_EQ(tvPicture(3)->getChildByTag(ChoiceGame::kSnowTag)->getOpacity(), 0);
+    EXPECT_EQ(textsUnder(boardFrame(3)), std::vector<std::string>{"0分"});
+    auto frame = picturesUnder(boardFrame(3));
     EXPECT_EQ(countOf(frame, "chg_huabg.png"), 3);
     EXPECT_EQ(countOf(frame, "chg_hua.png"), 0);
     EXPECT_EQ(countOf(frame, "chg_tbiaoxian.png"), 1);
@@ -127,7 +123,7 @@ TEST_F(ChoiceArrival, ArrivingAtAnUnlockedLevelOrAtLevelZeroPlaysNoUnlock) {
         Global::toIns()->setGQSXNUM(position);
         open();
         wait(2.5);
-        EXPECT_EQ(count(sounds(), "unlockGQ.mp3"), 0);
+        EXPECT_EQ(effects(sounds(), "unlockGQ.mp3"), 0);
         EXPECT_EQ(map->getCaption(), ChoiceGame::kCaptionPlay);
         EXPECT_EQ(lockOf(position), nullptr);
     }
@@ -162,7 +158,7 @@ TEST_F(ChoiceArrival, TheJustUnlockedFlagActsOnlyOnTheLevelItNames) {
         EXPECT_EQ(lockOf(c.selected) != nullptr, c.unlockPlays);
         EXPECT_EQ(map->getCaption(), c.unlockPlays ? ChoiceGame::kCaptionLocked : ChoiceGame::kCaptionPlay);
         wait(2.3);
-        EXPECT_EQ(count(sounds(), "unlockGQ.mp3"), c.unlockPlays ? 1 : 0);
+        EXPECT_EQ(effects(sounds(), "unlockGQ.mp3"), c.unlockPlays ? 1 : 0);
         EXPECT_EQ(map->getCaption(), ChoiceGame::kCaptionPlay);
         EXPECT_TRUE(Global::getUnlockGuanQian(c.selected));
         // Level 4 was never earned: it stays locked whatever the flag said.

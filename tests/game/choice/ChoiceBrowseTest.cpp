@@ -1,23 +1,21 @@
 // Moving through the chain with the arrows and the swipe, the play caption, and the swipe hint.
-#include "ChoiceWorld.h"
+#include "ChoiceFixture.h"
 #include "engine/ClipView.h"
 
-using choice_test::ChoiceWorld;
+using choice_test::ChoiceFixture;
 
 namespace {
 
-class ChoiceBrowse : public ChoiceWorld {
+class ChoiceBrowse : public ChoiceFixture {
   protected:
-    void up() { tapNode(map->getUpButton()); }
-    void down() { tapNode(map->getDownButton()); }
+    void up() { tapNode(upButton()); }
+    void down() { tapNode(downButton()); }
     // Both strips, in rows: the television's and the blackboard's must always agree.
-    float tvRows() const {
-        return map->getTvStrip()->getPositionY() / map->getTvPicture(0)->getContentSize().height;
-    }
-    float boardRows() const { return map->getBoardStrip()->getPositionY() / 240.0f; }
+    float tvRows() { return tvStrip()->getPositionY() / tvPicture(0)->getContentSize().height; }
+    float boardRows() { return boardStrip()->getPositionY() / 240.0f; }
     void expectSelectedInView(int position) {
         EXPECT_EQ(map->getSelected(), position);
-        EXPECT_NEAR(centreOf(map->getTvPicture(position)).y, tvCentre().y, 0.01);
+        EXPECT_NEAR(centreOf(tvPicture(position)).y, tvCentre().y, 0.01);
         EXPECT_NEAR(tvRows(), boardRows(), 1e-4);
     }
     engine::Vec2 centre() { return tvCentre(); }
@@ -27,7 +25,7 @@ TEST_F(ChoiceBrowse, TheArrowsMoveBothStripsOneRowInStepAndSetTheCaption) {
     storeUnlocked({1});
     openReady();
     down();
-    EXPECT_EQ(count(sounds(), "btnEff.mp3"), 1);
+    EXPECT_EQ(effects(sounds(), "btnEff.mp3"), 1);
     wait(0.25);
     expectSelectedInView(1);
     EXPECT_EQ(map->getCaption(), ChoiceGame::kCaptionPlay);
@@ -46,7 +44,7 @@ TEST_F(ChoiceBrowse, AMoveIsDroppedWhileTheStripsStillMove) {
     down();
     step(3);
     down();  // the strips are a few frames into their 0.2 s
-    EXPECT_EQ(count(sounds(), "btnEff.mp3"), 2) << "the arrow still clicks";
+    EXPECT_EQ(effects(sounds(), "btnEff.mp3"), 2) << "the arrow still clicks";
     wait(0.3);
     expectSelectedInView(1);
 }
@@ -54,7 +52,7 @@ TEST_F(ChoiceBrowse, AMoveIsDroppedWhileTheStripsStillMove) {
 TEST_F(ChoiceBrowse, AtTheEndsTheArrowsClickButNothingMoves) {
     openReady();
     up();
-    EXPECT_EQ(count(sounds(), "btnEff.mp3"), 1);
+    EXPECT_EQ(effects(sounds(), "btnEff.mp3"), 1);
     wait(0.25);
     expectSelectedInView(0);
     for (int i = 0; i < 8; ++i) {
@@ -65,7 +63,7 @@ TEST_F(ChoiceBrowse, AtTheEndsTheArrowsClickButNothingMoves) {
     EXPECT_EQ(map->getCaption(), ChoiceGame::kCaptionComingSoon);
     sounds();
     down();
-    EXPECT_EQ(count(sounds(), "btnEff.mp3"), 1);
+    EXPECT_EQ(effects(sounds(), "btnEff.mp3"), 1);
     wait(0.25);
     expectSelectedInView(8);
 }
@@ -75,12 +73,12 @@ TEST_F(ChoiceBrowse, SwipesFollowTheFingerAndDoNothingAtTheEnds) {
     engine::Vec2 c = centre();
     // Down at position 0: nothing to bring in from above.
     swipe(c, c - engine::Vec2(0, 60));
-    EXPECT_EQ(count(sounds(), "btnEff.mp3"), 0);
+    EXPECT_EQ(effects(sounds(), "btnEff.mp3"), 0);
     wait(0.25);
     expectSelectedInView(0);
 
     swipe(c, c + engine::Vec2(0, 60));
-    EXPECT_EQ(count(sounds(), "btnEff.mp3"), 1);
+    EXPECT_EQ(effects(sounds(), "btnEff.mp3"), 1);
     wait(0.25);
     expectSelectedInView(1);
     swipe(c, c - engine::Vec2(0, 11));
@@ -91,7 +89,7 @@ TEST_F(ChoiceBrowse, SwipesFollowTheFingerAndDoNothingAtTheEnds) {
     Global::toIns()->setGQSXNUM(8);
     openReady();
     swipe(c, c + engine::Vec2(0, 60));
-    EXPECT_EQ(count(sounds(), "btnEff.mp3"), 0);
+    EXPECT_EQ(effects(sounds(), "btnEff.mp3"), 0);
     wait(0.25);
     expectSelectedInView(8);
 }
@@ -101,7 +99,7 @@ TEST_F(ChoiceBrowse, AShortTouchOnTheTelevisionIsATapOnPlayAndASideSwipeIsNothin
     engine::Vec2 c = centre();
     // Ten points of drift is still a tap.
     swipe(c, c + engine::Vec2(6, 8));
-    EXPECT_EQ(count(sounds(), "btnEff.mp3"), 1);
+    EXPECT_EQ(effects(sounds(), "btnEff.mp3"), 1);
     EXPECT_EQ(Global::AiXinNum(), 4);
     EXPECT_FALSE(map->isTouchEnabledNow());
 }
@@ -111,7 +109,7 @@ TEST_F(ChoiceBrowse, ASidewaysSwipeOrATapOffTheTelevisionDoesNothing) {
     engine::Vec2 c = centre();
     swipe(c, c + engine::Vec2(80, 5));
     swipe(engine::Vec2(320, 30), engine::Vec2(320, 32));
-    EXPECT_EQ(count(sounds(), "btnEff.mp3"), 0);
+    EXPECT_EQ(effects(sounds(), "btnEff.mp3"), 0);
     EXPECT_EQ(map->getSelected(), 0);
     EXPECT_EQ(Global::AiXinNum(), 5);
 }
@@ -122,7 +120,7 @@ TEST_F(ChoiceBrowse, ATapOnALockedLevelOnlyClicks) {
     wait(0.25);
     sounds();
     tap(tvCentre().x, tvCentre().y);
-    EXPECT_EQ(count(sounds(), "btnEff.mp3"), 1);
+    EXPECT_EQ(effects(sounds(), "btnEff.mp3"), 1);
     EXPECT_EQ(Global::AiXinNum(), 5);
     EXPECT_TRUE(map->isTouchEnabledNow());
 }
@@ -130,7 +128,7 @@ TEST_F(ChoiceBrowse, ATapOnALockedLevelOnlyClicks) {
 TEST_F(ChoiceBrowse, TheCaptionTurnsOverThroughItsFlipPicture) {
     openReady();
     engine::Sprite* caption = nullptr;
-    for (engine::Node* c : map->getPlayButton()->getChildren())
+    for (engine::Node* c : playButton()->getChildren())
         if (c->getTag() == ChoiceGame::kCaptionPlay) caption = dynamic_cast<engine::Sprite*>(c);
     ASSERT_NE(caption, nullptr);
     down();
@@ -145,13 +143,13 @@ TEST_F(ChoiceBrowse, TheSwipeHintShowsUntilTheFirstTouchOnTwoVisitsAndNeverAfter
         SCOPED_TRACE(visit);
         open();
         wait(1.3);
-        bool shown = map->getTeachHand() != nullptr;
+        bool shown = teachHand() != nullptr;
         EXPECT_EQ(shown, visit <= 2);
         wait(1.5);
         if (shown) {
-            EXPECT_TRUE(map->getTeachHand() != nullptr) << "waits for the player";
+            EXPECT_TRUE(teachHand() != nullptr) << "waits for the player";
             swipe(engine::Vec2(320, 200), engine::Vec2(330, 202));
-            EXPECT_EQ(map->getTeachHand(), nullptr);
+            EXPECT_EQ(teachHand(), nullptr);
         }
         EXPECT_EQ(store().getIntegerForKey("chg_teach", 0), std::min(visit, 2));
     }

@@ -1,38 +1,35 @@
 // The clock of the level map: the heart timer's countdown, its dialog with the free heart, and the heart
 // counter rolling to the stored value.
-#include "ChoiceWorld.h"
+#include "ChoiceFixture.h"
 #include "Event.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
 
-using choice_test::ChoiceWorld;
+using choice_test::ChoiceFixture;
 
 namespace {
 
-class ChoiceClock : public ChoiceWorld {
+class ChoiceClock : public ChoiceFixture {
   protected:
-    GlobalSchedule& timer() { return *GlobalSchedule::m_pSchedule; }
-    engine::Node* dialog() const { return map->getChildByTag(ChoiceGame::kClockDialogTag); }
-    // The dialog's one button.
-    engine::MenuItem* dialogButton() const {
-        std::vector<engine::Node*> todo{dialog()};
-        while (!todo.empty()) {
-            engine::Node* n = todo.back();
-            todo.pop_back();
-            if (auto* item = dynamic_cast<engine::MenuItem*>(n)) return item;
-            for (engine::Node* c : n->getChildren()) todo.push_back(c);
-        }
-        return nullptr;
+    void SetUp() override {
+        ChoiceFixture::SetUp();
+        startCountdown();
     }
-    engine::CharMapLabel* countdown() const {
-        return dynamic_cast<engine::CharMapLabel*>(
-            map->getClockItem()->getChildByTag(ChoiceGame::kCountdownTag));
+    GlobalSchedule& timer() { return GameWorld::countdown(); }
+    engine::Node* dialog() { return map->getChildByTag(ChoiceGame::kClockDialogTag); }
+    // The dialog's one button, by its caption: wait on, or take the heart.
+    engine::MenuItem* dialogButton() {
+        engine::MenuItem* wait = holder<engine::MenuItem>("word_continue_wait.png");
+        return wait ? wait : holder<engine::MenuItem>("word_get.png");
     }
-    engine::Node* giftSign() const { return map->getClockItem()->getChildByTag(ChoiceGame::kGiftSignTag); }
-    int enabledButtons() const {
+    engine::CharMapLabel* countdownLabel() {
+        return dynamic_cast<engine::CharMapLabel*>(clockItem()->getChildByTag(ChoiceGame::kCountdownTag));
+    }
+    engine::Node* giftSign() { return clockItem()->getChildByTag(ChoiceGame::kGiftSignTag); }
+    int enabledButtons() {
         int n = 0;
-        for (auto* b : {map->getClockItem(), map->getBackButton(), map->getUpButton(), map->getDownButton(),
-                        static_cast<engine::MenuItem*>(map->getPlayButton())})
+        for (auto* b : {clockItem(), backButton(), upButton(), downButton(),
+                        static_cast<engine::MenuItem*>(playButton())})
             n += b->isEnabled();
         return n;
     }
@@ -47,16 +44,16 @@ TEST(ChoiceClockText, TheCountdownShowsMinutesAndSecondsWithTwoDigitsEach) {
 TEST_F(ChoiceClock, TheClockShowsTheTimerEverySecondAndTheGiftSignAtZero) {
     timer().setLeftTime(125);
     open();
-    ASSERT_NE(countdown(), nullptr);
-    EXPECT_EQ(countdown()->getString(), "02:05");
+    ASSERT_NE(countdownLabel(), nullptr);
+    EXPECT_EQ(countdownLabel()->getString(), "02:05");
     wait(1.0);
-    EXPECT_EQ(countdown()->getString(), "02:04");
+    EXPECT_EQ(countdownLabel()->getString(), "02:04");
     EXPECT_EQ(giftSign(), nullptr);
     timer().setLeftTime(1);
     wait(1.0);
     ASSERT_NE(giftSign(), nullptr);
     EXPECT_TRUE(giftSign()->isVisible());
-    EXPECT_FALSE(countdown()->isVisible());
+    EXPECT_FALSE(countdownLabel()->isVisible());
 }
 
 TEST_F(ChoiceClock, WithTimeLeftTheDialogAlternatesBetweenItsTwoWaitingKindsAndGivesNothing) {
@@ -64,7 +61,7 @@ TEST_F(ChoiceClock, WithTimeLeftTheDialogAlternatesBetweenItsTwoWaitingKindsAndG
     openReady();
     const int expected[] = {1, 2, 1};
     for (int kind : expected) {
-        tapNode(map->getClockItem());
+        tapNode(clockItem());
         ASSERT_NE(dialog(), nullptr);
         EXPECT_EQ(map->getClockKind(), kind);
         EXPECT_TRUE(map->areButtonsBlocked());
@@ -85,7 +82,7 @@ TEST_F(ChoiceClock, AtZeroTheDialogGivesExactlyOneHeartEvenOnADoubleTapAndRestar
     timer().setLeftTime(0);
     Global::saveAiXinNum(2);
     openReady();
-    tapNode(map->getClockItem());
+    tapNode(clockItem());
     EXPECT_EQ(map->getClockKind(), 3);
     auto inside = picturesUnder(dialog());
     EXPECT_EQ(countOf(inside, "chg_aixin.png"), 1);
@@ -107,9 +104,9 @@ TEST_F(ChoiceClock, AtZeroTheDialogGivesExactlyOneHeartEvenOnADoubleTapAndRestar
     wait(1.5);
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_EQ(Global::AiXinNum(), 3);
-    EXPECT_EQ(count(sounds(), "propLayIn.mp3"), 1);
+    EXPECT_EQ(effects(sounds(), "propLayIn.mp3"), 1);
     // The next dialog waits again.
-    tapNode(map->getClockItem());
+    tapNode(clockItem());
     EXPECT_NE(map->getClockKind(), 3);
 }
 

@@ -1,21 +1,21 @@
 // Entering a game from the level map, leaving for the title page, and the device keys.
-#include "ChoiceWorld.h"
+#include "ChoiceFixture.h"
 #include "engine/ClipView.h"
 #include "engine/Particles.h"
 #include "engine/Transition.h"
 
-using choice_test::ChoiceWorld;
+using choice_test::ChoiceFixture;
 
 namespace {
 
-class ChoiceEnter : public ChoiceWorld {
+class ChoiceEnter : public ChoiceFixture {
   protected:
     engine::TransitionScene* transition() {
         return dynamic_cast<engine::TransitionScene*>(director().getRunningScene());
     }
-    int particlesOnBackdrop() const {
+    int particlesOnBackdrop() {
         int n = 0;
-        for (engine::Node* c : map->getBackdrop()->getChildren())
+        for (engine::Node* c : backdrop()->getChildren())
             n += dynamic_cast<engine::ParticleSystem*>(c) != nullptr;
         return n;
     }
@@ -25,7 +25,7 @@ TEST_F(ChoiceEnter, PlayPaysOneHeartAtOnceAndTurnsThePageToTheSelectedGame) {
     storeUnlocked({1});
     Global::toIns()->setGQSXNUM(1);
     openReady();
-    tapNode(map->getPlayButton());
+    tapNode(playButton());
     Global* g = Global::toIns();
     EXPECT_EQ(Global::AiXinNum(), 4);
     EXPECT_EQ(heartText(), "4");
@@ -33,21 +33,21 @@ TEST_F(ChoiceEnter, PlayPaysOneHeartAtOnceAndTurnsThePageToTheSelectedGame) {
     EXPECT_EQ(g->getGuanQia(), Global::kOpenBook);
     EXPECT_EQ(g->getGQSXNUM(), 1);
     EXPECT_FALSE(map->isTouchEnabledNow());
-    EXPECT_EQ(count(sounds(), "btnEff.mp3"), 1);
+    EXPECT_EQ(effects(sounds(), "btnEff.mp3"), 1);
 
     // The heart jumps for a second, then bursts at the play button.
     wait(1.05);
     EXPECT_EQ(particlesOnBackdrop(), 2);
-    EXPECT_EQ(count(sounds(), "chg_xiaohaogongxin.mp3"), 1);
+    EXPECT_EQ(effects(sounds(), "chg_xiaohaogongxin.mp3"), 1);
     // 0.6 s later still copies stand in for the clipped strips.
     wait(0.6);
-    EXPECT_FALSE(map->getTvScreen()->isVisible());
-    EXPECT_FALSE(map->getBoard()->isVisible());
-    auto onBackdrop = picturesUnder(map->getBackdrop());
+    EXPECT_FALSE(tvScreen()->isVisible());
+    EXPECT_FALSE(board()->isVisible());
+    auto onBackdrop = picturesUnder(backdrop());
     EXPECT_EQ(countOf(onBackdrop, "chg_gfanshu.png"), 1);
     EXPECT_EQ(countOf(onBackdrop, "chg_tfanshul.png"), 1);
     wait(0.15);
-    EXPECT_EQ(count(sounds(), "ob_fanshu.mp3"), 1);
+    EXPECT_EQ(effects(sounds(), "ob_fanshu.mp3"), 1);
     auto* turn = dynamic_cast<engine::TransitionPageTurn*>(transition());
     ASSERT_NE(turn, nullptr);
     EXPECT_FALSE(turn->isBackwards());
@@ -56,11 +56,11 @@ TEST_F(ChoiceEnter, PlayPaysOneHeartAtOnceAndTurnsThePageToTheSelectedGame) {
 TEST_F(ChoiceEnter, TheStillBlackboardCopyShowsTheBestFlowersAndScore) {
     storeRecord(Global::kZhaiFriut, "33", 2);
     openReady();
-    tapNode(map->getPlayButton());
+    tapNode(playButton());
     wait(1.7);
     // The copy is the last frame on the backdrop: visible flowers and the score.
     engine::Node* still = nullptr;
-    for (engine::Node* c : map->getBackdrop()->getChildren())
+    for (engine::Node* c : backdrop()->getChildren())
         if (c->pictureName() == "chg_xuxian.png") still = c;
     ASSERT_NE(still, nullptr);
     EXPECT_EQ(countOf(picturesUnder(still), "chg_hua.png"), 2);
@@ -70,12 +70,12 @@ TEST_F(ChoiceEnter, TheStillBlackboardCopyShowsTheBestFlowersAndScore) {
 
 TEST_F(ChoiceEnter, AfterPayingNothingElseOnTheMapActs) {
     openReady();
-    tapNode(map->getPlayButton());
+    tapNode(playButton());
     sounds();
     // A second play tap, the arrows and the back button all wait for the page turn.
-    tapNode(map->getPlayButton());
-    tapNode(map->getDownButton());
-    tapNode(map->getBackButton());
+    tapNode(playButton());
+    tapNode(downButton());
+    tapNode(backButton());
     EXPECT_EQ(Global::AiXinNum(), 4);
     EXPECT_EQ(Global::toIns()->getNextScene(), Global::kZhaiFriut);
     EXPECT_EQ(map->getSelected(), 0);
@@ -85,7 +85,7 @@ TEST_F(ChoiceEnter, AfterPayingNothingElseOnTheMapActs) {
 TEST_F(ChoiceEnter, PlayWithoutHeartsSpendsNothingAndStaysOnTheMap) {
     Global::saveAiXinNum(0);
     openReady();
-    tapNode(map->getPlayButton());
+    tapNode(playButton());
     EXPECT_EQ(Global::AiXinNum(), 0);
     EXPECT_EQ(Global::toIns()->getNextScene(), Global::kTitlePage);
     EXPECT_TRUE(map->isTouchEnabledNow());
@@ -101,11 +101,11 @@ TEST_F(ChoiceEnter, ThePlayButtonDoesNothingOnALockedOrComingSoonLevel) {
         Global::toIns()->setGQSXNUM(position - 1);
         openReady();
         if (position == 1) store().setBoolForKey("guanqian1", false);
-        tapNode(map->getDownButton());
+        tapNode(downButton());
         wait(0.3);
         sounds();
-        tapNode(map->getPlayButton());
-        EXPECT_EQ(count(sounds(), "btnEff.mp3"), 1);
+        tapNode(playButton());
+        EXPECT_EQ(effects(sounds(), "btnEff.mp3"), 1);
         EXPECT_EQ(Global::AiXinNum(), 5);
         EXPECT_EQ(Global::toIns()->getNextScene(), Global::kTitlePage);
     }
@@ -114,11 +114,11 @@ TEST_F(ChoiceEnter, ThePlayButtonDoesNothingOnALockedOrComingSoonLevel) {
 TEST_F(ChoiceEnter, BackTurnsThePageBackToTheTitlePageThroughTheLoadingScreen) {
     openReady();
     Global::toIns()->setNextScene(100);
-    tapNode(map->getBackButton());
+    tapNode(backButton());
     EXPECT_EQ(Global::toIns()->getNextScene(), Global::kTitlePage);
     auto s = sounds();
-    EXPECT_EQ(count(s, "btnEff.mp3"), 1);
-    EXPECT_EQ(count(s, "ob_fanshu.mp3"), 1);
+    EXPECT_EQ(effects(s, "btnEff.mp3"), 1);
+    EXPECT_EQ(effects(s, "ob_fanshu.mp3"), 1);
     step();
     auto* turn = dynamic_cast<engine::TransitionPageTurn*>(transition());
     ASSERT_NE(turn, nullptr);
@@ -130,10 +130,10 @@ TEST_F(ChoiceEnter, TheDeviceBackKeyAsksTheHostToEndTheApp) {
     openReady();
     director().queueKey(engine::Key::Back);
     step();
-    EXPECT_EQ(finishes, 1);
+    EXPECT_EQ(host().finishCount(), 1);
     director().queueKey(engine::Key::Menu);
     step();
-    EXPECT_EQ(finishes, 1);
+    EXPECT_EQ(host().finishCount(), 1);
 }
 
 }  // namespace

@@ -1,31 +1,27 @@
 // The level map's notices: the first-visit gift and the coin exchange, and what the map hears from them.
-#include "ChoiceWorld.h"
+#include "ChoiceFixture.h"
 #include "engine/Menu.h"
 #include "screens/NoteLayer.h"
 
-using choice_test::ChoiceWorld;
+using choice_test::ChoiceFixture;
 
 namespace {
 
-class NoteLayerTest : public ChoiceWorld {
+class NoteLayerTest : public ChoiceFixture {
   protected:
-    NoteLayer* note() const {
-        for (engine::Node* c : map->getChildren())
-            if (auto* n = dynamic_cast<NoteLayer*>(c)) return n;
-        return nullptr;
-    }
+    NoteLayer* note() { return holder<NoteLayer>("nl_bg.png"); }
     // The exchange notice over a ready map, its panel arrived and its close button grown.
     NoteLayer* openExchange(int coins, int hearts) {
         Global::saveMyMoney(coins);
         Global::saveAiXinNum(hearts);
         openReady();
-        tapNode(map->getHeartsButton());
+        tapNode(heartsButton());
         EXPECT_NE(note(), nullptr);
         wait(1.2);
         sounds();
         return note();
     }
-    std::string coinText() const { return note()->getCoinLabel()->getString(); }
+    std::string coinText() { return note()->getCoinLabel()->getString(); }
 };
 
 TEST(NoteLayerKinds, OnlyTheGiftAndTheExchangeExist) {
@@ -35,30 +31,28 @@ TEST(NoteLayerKinds, OnlyTheGiftAndTheExchangeExist) {
 }
 
 TEST_F(NoteLayerTest, TheFirstVisitGiftPaysTwentyCoinsOnceAndThenTheSwipeHintStarts) {
-    store().setBoolForKey("firstLI", false);
-    store().flush();
-    open();
+    openFirstVisit();
     wait(1.0);
     EXPECT_EQ(note(), nullptr);
     wait(0.2);
     ASSERT_NE(note(), nullptr);
     EXPECT_EQ(note()->getKind(), NoteLayer::kWelcome);
-    EXPECT_EQ(map->getTeachHand(), nullptr);
+    EXPECT_EQ(teachHand(), nullptr);
     wait(2.0);  // it waits a second, then slides in for 0.8 s
     sounds();
-    engine::MenuItem* sure = note()->mainButton();
+    engine::MenuItem* sure = holder<engine::MenuItem>("nl_btnrU.png");
     tapNode(sure);
     tapNode(sure);
     EXPECT_TRUE(Global::getFirstLI());
     EXPECT_EQ(Global::MyMoney(), 20);
-    EXPECT_EQ(count(sounds(), "btnEff.mp3"), 1);
+    EXPECT_EQ(effects(sounds(), "btnEff.mp3"), 1);
     wait(0.9);
     EXPECT_EQ(note(), nullptr);
-    EXPECT_NE(map->getTeachHand(), nullptr) << "\"teach\" started the swipe hint";
+    EXPECT_NE(teachHand(), nullptr) << "\"teach\" started the swipe hint";
     EXPECT_EQ(Global::MyMoney(), 20);
 
     // The next visit shows no gift.
-    open();
+    openFirstVisit();
     wait(3.0);
     EXPECT_EQ(note(), nullptr);
 }
@@ -67,17 +61,17 @@ TEST_F(NoteLayerTest, TheExchangeTakesFiftyCoinsForFiveHeartsAndTheLabelsRoll) {
     NoteLayer* exchange = openExchange(100, 2);
     ASSERT_NE(exchange, nullptr);
     EXPECT_EQ(coinText(), "100");
-    EXPECT_TRUE(exchange->closeButton()->isVisible());
+    EXPECT_TRUE(holder<engine::MenuItem>("nl_btnX.png")->isVisible());
     // Each frame the label moves a twentieth of the gap, at least one: 2 while the gap is 40 or more,
     // then 1. The taps' own frames take steps too.
     std::vector<int> shown;
-    tapNode(exchange->mainButton());
+    tapNode(holder<engine::MenuItem>("nl_btnrU.png"));
     shown.push_back(std::stoi(coinText()));
-    tapNode(exchange->mainButton());
+    tapNode(holder<engine::MenuItem>("nl_btnrU.png"));
     shown.push_back(std::stoi(coinText()));
     EXPECT_EQ(Global::MyMoney(), 50);
     EXPECT_EQ(Global::AiXinNum(), 7);
-    EXPECT_EQ(count(sounds(), "btnEff.mp3"), 1);
+    EXPECT_EQ(effects(sounds(), "btnEff.mp3"), 1);
     while (note() && shown.back() != 50 && shown.size() < 200) {
         step();
         shown.push_back(std::stoi(coinText()));
@@ -98,13 +92,13 @@ TEST_F(NoteLayerTest, TheExchangeTakesFiftyCoinsForFiveHeartsAndTheLabelsRoll) {
 
 TEST_F(NoteLayerTest, WithNinetyNineCoinsTheExchangeDoesNothingAndCloseStillCloses) {
     NoteLayer* exchange = openExchange(99, 2);
-    tapNode(exchange->mainButton());
+    tapNode(holder<engine::MenuItem>("nl_btnrU.png"));
     EXPECT_EQ(Global::MyMoney(), 99);
     EXPECT_EQ(Global::AiXinNum(), 2);
-    EXPECT_TRUE(exchange->mainButton()->isEnabled());
-    EXPECT_TRUE(exchange->closeButton()->isEnabled());
+    EXPECT_TRUE(holder<engine::MenuItem>("nl_btnrU.png")->isEnabled());
+    EXPECT_TRUE(holder<engine::MenuItem>("nl_btnX.png")->isEnabled());
     EXPECT_FALSE(exchange->isConfirmed());
-    tapNode(exchange->closeButton());
+    tapNode(holder<engine::MenuItem>("nl_btnX.png"));
     wait(1.0);
     EXPECT_EQ(note(), nullptr);
     EXPECT_EQ(heartText(), "2");
@@ -113,10 +107,10 @@ TEST_F(NoteLayerTest, WithNinetyNineCoinsTheExchangeDoesNothingAndCloseStillClos
 
 TEST_F(NoteLayerTest, ACloseDuringTheRollIsRefusedSoTheHeartsAreAnnounced) {
     NoteLayer* exchange = openExchange(100, 2);
-    tapNode(exchange->mainButton());
+    tapNode(holder<engine::MenuItem>("nl_btnrU.png"));
     step(3);
-    EXPECT_FALSE(exchange->closeButton()->isEnabled());
-    tapNode(exchange->closeButton());
+    EXPECT_FALSE(holder<engine::MenuItem>("nl_btnX.png")->isEnabled());
+    tapNode(holder<engine::MenuItem>("nl_btnX.png"));
     EXPECT_TRUE(exchange->isConfirmed());
     wait(3.0);
     EXPECT_EQ(note(), nullptr);
@@ -124,9 +118,9 @@ TEST_F(NoteLayerTest, ACloseDuringTheRollIsRefusedSoTheHeartsAreAnnounced) {
 }
 
 TEST_F(NoteLayerTest, AnExchangeTappedWhileClosingIsNotPaid) {
-    NoteLayer* exchange = openExchange(100, 2);
-    tapNode(exchange->closeButton());
-    tapNode(exchange->mainButton());
+    ASSERT_NE(openExchange(100, 2), nullptr);
+    tapNode(holder<engine::MenuItem>("nl_btnX.png"));
+    tapNode(holder<engine::MenuItem>("nl_btnrU.png"));
     wait(1.0);
     EXPECT_EQ(note(), nullptr);
     EXPECT_EQ(Global::MyMoney(), 100);
@@ -137,13 +131,13 @@ TEST_F(NoteLayerTest, PlayWithoutHeartsOpensTheExchangeAndTheMapBelowIsDead) {
     Global::saveAiXinNum(0);
     Global::saveMyMoney(10);
     openReady();
-    tapNode(map->getPlayButton());
+    tapNode(playButton());
     ASSERT_NE(note(), nullptr);
     EXPECT_EQ(note()->getKind(), NoteLayer::kExchange);
     wait(1.2);
     sounds();
-    tapNode(map->getDownButton());
-    tapNode(map->getBackButton());
+    tapNode(downButton());
+    tapNode(backButton());
     EXPECT_EQ(map->getSelected(), 0);
     EXPECT_EQ(Global::toIns()->getNextScene(), Global::kTitlePage);
     EXPECT_TRUE(sounds().empty());
