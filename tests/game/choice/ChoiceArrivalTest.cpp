@@ -167,6 +167,16 @@ TEST_F(ChoiceArrival, TheJustUnlockedFlagActsOnlyOnTheLevelItNames) {
     }
 }
 
+TEST_F(ChoiceArrival, ArrivingAtTheComingSoonSlotShowsItsCaptionAndUnlocksNothing) {
+    storeUnlocked({1, 2, 3, 4, 5, 6, 7});
+    Global::toIns()->setGQSXNUM(8);
+    open();
+    wait(2.5);
+    EXPECT_EQ(map->getCaption(), ChoiceGame::kCaptionComingSoon);
+    EXPECT_EQ(effects(sounds(), "unlockGQ.mp3"), 0);
+    EXPECT_FALSE(store().getBoolForKey("guanqian8", false));
+}
+
 TEST_F(ChoiceArrival, ALevelIndexOutsideTheMapSelectsPositionZero) {
     Global::toIns()->setGQSXNUM(12);
     open();
