@@ -4,6 +4,7 @@
 
 #include "Global.h"
 #include "engine/Log.h"
+#include "screens/ChoiceGame.h"
 #include "screens/TitlePage.h"
 
 namespace {
@@ -15,6 +16,7 @@ namespace {
 std::vector<SceneEntry> builtInScreens() {
     return {
         {Global::kTitlePage, "TitlePage", &TitlePage::scene},
+        {Global::kChoiceGame, "ChoiceGame", &ChoiceGame::scene},
     };
 }
 
