@@ -49,6 +49,10 @@ class HairCut : public RoundFrame {
     void resumeEffect();
     void describeGame(engine::json::Writer& out) const override;
 
+    // Degrees one tap turns the head now, and degrees it sinks per update now (without the random part).
+    float pushStep() const { return pushStep_; }
+    float drift() const { return drift_; }
+
     void pauseMusicSwitched(bool musicOn) override;
     void pauseBackPressed() override;
 
