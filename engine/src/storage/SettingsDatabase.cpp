@@ -64,7 +64,8 @@ std::string SettingsDatabase::asideName(const std::string& path) {
     std::error_code ec;
     for (int n = 1;; ++n) {
         std::string candidate = path + ".damaged." + std::to_string(n);
-        if (!std::filesystem::exists(candidate, ec) && !std::filesystem::exists(candidate + "-wal", ec))
+        if (!std::filesystem::exists(candidate, ec) && !std::filesystem::exists(candidate + "-wal", ec) &&
+            !std::filesystem::exists(candidate + "-shm", ec))
             return candidate;
     }
 }
@@ -120,6 +121,9 @@ SettingsDatabase::OpenResult SettingsDatabase::tryOpen(const std::string& path, 
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // Until the file is known to be ours, closing must not merge its write-ahead log into it: a file
+    // found damaged is moved aside exactly as it was found, log included.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     // The first statement reads the header: a file that is not a database fails here.
     {
@@ -145,7 +149,9 @@ SettingsDatabase::OpenResult SettingsDatabase::tryOpen(const std::string& path, 
         closeHandle();
         return schema;
     }
-    // Only a file known to be ours is changed: the journal mode is switched after the checks.
+    // Only a file known to be ours is changed: from here on a close may merge the log, and the journal
+    // mode is switched.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     {
         Statement wal(db_, "PRAGMA journal_mode = WAL");
         if (wal.rc == SQLITE_OK) wal.step();
@@ -176,6 +182,14 @@ SettingsDatabase::OpenResult SettingsDatabase::tryOpen(const std::string& path, 
 
 bool SettingsDatabase::open(const std::string& path) {
     close();
+    // What lay beside the file before it was opened: opening creates an empty log and an index, which are
+    // ours to remove, while the ones found there belong to the file.
+    const char* const kSideFiles[] = {"-wal", "-shm"};
+    bool foundBeside[2] = {false, false};
+    for (int i = 0; i < 2; ++i) {
+        std::error_code ec;
+        foundBeside[i] = std::filesystem::exists(path + kSideFiles[i], ec);
+    }
     std::string reason;
     OpenResult result = tryOpen(path, reason);
     if (result == OpenResult::Damaged) {
@@ -188,11 +202,17 @@ bool SettingsDatabase::open(const std::string& path) {
                 path.c_str(), reason.c_str(), ec.message().c_str());
             return false;
         }
-        // The log belongs to the damaged file; the shared-memory index is rebuilt from it.
-        std::error_code walEc;
-        if (std::filesystem::exists(path + "-wal", walEc))
-            std::filesystem::rename(path + "-wal", aside + "-wal", walEc);
-        std::filesystem::remove(path + "-shm", walEc);
+        // A log and index found with the damaged file go aside with it, unchanged.
+        for (int i = 0; i < 2; ++i) {
+            const std::string side = path + kSideFiles[i];
+            std::error_code sideEc;
+            if (!foundBeside[i])
+                std::filesystem::remove(side, sideEc);
+            else
+                std::filesystem::rename(side, aside + kSideFiles[i], sideEc);
+            if (sideEc)
+                log("SettingsStore: could not move %s aside (%s)", side.c_str(), sideEc.message().c_str());
+        }
         log("SettingsStore: %s is damaged (%s); moved it to %s and started from the defaults", path.c_str(),
             reason.c_str(), aside.c_str());
         result = tryOpen(path, reason);
