@@ -11,6 +11,7 @@
 #include "AppDelegate.h"
 #include "DesktopHost.h"
 #include "DesktopOptions.h"
+#include "DisplayCheck.h"
 #include "ExitDialog.h"
 #include "HostBridge.h"
 #include "TimeData.h"
@@ -50,6 +51,10 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(kDesktopUsage, stdout);
         return 0;
+    }
+    if (const std::string problem = noDisplayMessage(); !problem.empty()) {
+        std::fprintf(stderr, "afterbell: %s", problem.c_str());
+        return 1;
     }
     if (!std::filesystem::is_directory(options.assetRoot)) {
         std::fprintf(stderr, "afterbell: no asset folder %s\n", options.assetRoot.c_str());
