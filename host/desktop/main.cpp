@@ -14,6 +14,7 @@
 #include "DisplayCheck.h"
 #include "ExitDialog.h"
 #include "HostBridge.h"
+#include "LeakCheckSupport.h"
 #include "TimeData.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     window.setOnEnterForeground([&app] { app.applicationWillEnterForeground(); });
     app.applicationDidFinishLaunching();
     window.run();
+    keepLibrariesForTheLeakCheck();
 
     hostPauseCall();
     engine::TextureCache::get().waitForWorkers();
