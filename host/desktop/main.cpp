@@ -78,9 +78,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    HostBridge::install(std::make_unique<DesktopHost>([&window] {
-        if (confirmExit()) window.quit();
-    }));
+    HostBridge::install(
+        std::make_unique<DesktopHost>([&window] { ExitDialog::ask([&window] { window.quit(); }); }));
 
     AppDelegate app;
     window.setOnEnterBackground([&app] {
