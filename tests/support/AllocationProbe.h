@@ -1,7 +1,7 @@
 #pragma once
-// Watches the C++ allocations of the code under test: this test program replaces the global operator
-// new, so a probe can see the largest block asked for, the most bytes held at once, count blocks still
-// held, and make large requests fail.
+// Watches the C++ allocations of the code under test: a test program that links AllocationProbe.cpp
+// replaces the global operator new, so a probe can see the largest block asked for, the most bytes held
+// at once, count blocks still held, and make large requests fail.
 #include <cstddef>
 #include <limits>
 
