@@ -1,8 +1,5 @@
 #include "Xxtea.h"
 
-#include <bit>
-#include <cstring>
-
 namespace packfile {
 namespace {
 constexpr uint32_t kDelta = 0x9e3779b9u;
@@ -24,21 +21,20 @@ struct NativeWords {
     void set(size_t i, uint32_t w) const { v[i] = w; }
 };
 
-inline uint32_t swapBytes(uint32_t w) {
-    return (w >> 24) | ((w >> 8) & 0xff00u) | ((w << 8) & 0xff0000u) | (w << 24);
-}
-
+// Assembled byte by byte, which compilers turn into one load or store where the machine is
+// little-endian.
 struct LittleEndianBytes {
     uint8_t* b;
     uint32_t get(size_t i) const {
-        uint32_t w;
-        std::memcpy(&w, b + 4 * i, 4);
-        if constexpr (std::endian::native == std::endian::big) w = swapBytes(w);
-        return w;
+        const uint8_t* p = b + 4 * i;
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
     }
     void set(size_t i, uint32_t w) const {
-        if constexpr (std::endian::native == std::endian::big) w = swapBytes(w);
-        std::memcpy(b + 4 * i, &w, 4);
+        uint8_t* p = b + 4 * i;
+        p[0] = uint8_t(w);
+        p[1] = uint8_t(w >> 8);
+        p[2] = uint8_t(w >> 16);
+        p[3] = uint8_t(w >> 24);
     }
 };
 

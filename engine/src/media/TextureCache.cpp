@@ -1,7 +1,6 @@
 #include "engine/TextureCache.h"
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "PictureBudget.h"
 #include "WorkerPool.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -19,61 +19,21 @@
 namespace engine {
 namespace {
 
-// What the cached pictures' pixels and the decodes under way take together, and the most they may.
-// Workers reserve a picture's share before its pixels are allocated; the share goes back when the decode
-// fails or its texture leaves the cache.
-class MemoryBudget {
-  public:
-    bool reserve(std::size_t bytes) {
-        std::size_t used = used_.load();
-        do {
-            if (bytes > limit_.load() || used > limit_.load() - bytes) return false;
-        } while (!used_.compare_exchange_weak(used, used + bytes));
-        return true;
-    }
-    void release(std::size_t bytes) { used_.fetch_sub(bytes); }
-    std::size_t used() const { return used_.load(); }
-    std::size_t limit() const { return limit_.load(); }
-    void setLimit(std::size_t bytes) { limit_.store(bytes); }
-
-  private:
-    std::atomic<std::size_t> limit_{TextureCache::kDefaultMemoryBudget};
-    std::atomic<std::size_t> used_{0};
-};
-
-std::size_t pixelBytes(int width, int height) {
-    return std::size_t(width) * std::size_t(height) * 4;
-}
-
-std::size_t pixelBytes(const Texture& texture) {
+std::size_t textureBytes(const Texture& texture) {
     return pixelBytes(texture.getPixelsWide(), texture.getPixelsHigh());
 }
 
 // Reads and decodes a picture, first reserving its pixels' share of the budget; `reserved` receives the
 // share taken (0 when none was).
 Image loadPicture(const std::string& name, MemoryBudget& budget, std::size_t& reserved) {
+    reserved = 0;
     Bytes data = FileUtils::get().getData(name);
     if (data.empty()) {
         // A missing file has been logged by the reader; an empty one has not.
         if (FileUtils::get().exists(name)) log("Decode picture(%s) failed: the file is empty", name.c_str());
         return {};
     }
-    Image image = decodeImage(data, name, [&](int width, int height) {
-        const std::size_t bytes = pixelBytes(width, height);
-        if (budget.reserve(bytes)) {
-            reserved = bytes;
-            return true;
-        }
-        log("TextureCache: picture(%s) of %dx%d needs %zu bytes, over the memory budget (%zu of %zu bytes in "
-            "use); not loaded",
-            name.c_str(), width, height, bytes, budget.used(), budget.limit());
-        return false;
-    });
-    if (!image.isValid() && reserved != 0) {
-        budget.release(reserved);
-        reserved = 0;
-    }
-    return image;
+    return decodeWithinBudget(data, name, budget, reserved);
 }
 
 // One decode, shared by every request for the same name made while it is under way.
@@ -108,7 +68,7 @@ struct Request {
 
 struct TextureCache::Impl {
     // Shared with the workers; made first, so jobs still held at destruction can give their share back.
-    MemoryBudget budget;
+    MemoryBudget budget{kDefaultMemoryBudget};
 
     // Main thread only. Each texture's pixels count against the budget while it is here.
     std::map<std::string, RefPtr<Texture>, std::less<>> textures;
@@ -289,13 +249,13 @@ void TextureCache::removeUnusedTextures() {
     // A count of one is the cache's own reference: no node, frame or pending completion holds it.
     std::erase_if(impl_->textures, [this](const auto& entry) {
         if (entry.second->refCount() != 1) return false;
-        impl_->budget.release(pixelBytes(*entry.second));
+        impl_->budget.release(textureBytes(*entry.second));
         return true;
     });
 }
 
 void TextureCache::removeAll() {
-    for (const auto& entry : impl_->textures) impl_->budget.release(pixelBytes(*entry.second));
+    for (const auto& entry : impl_->textures) impl_->budget.release(textureBytes(*entry.second));
     impl_->textures.clear();
 }
 
