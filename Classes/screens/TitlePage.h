@@ -4,28 +4,27 @@
 // and unlocks itself here, once, when every game holds three flowers.
 #include <string>
 
-#include "engine/Layer.h"
+#include "Screen.h"
 #include "engine/Ref.h"
 
 namespace engine {
-class Menu;
 class MenuItem;
-class Node;
-class Scene;
 class Sprite;
 class SpriteMenuItem;
 class ToggleMenuItem;
 }  // namespace engine
+class TitleInfoDialog;
 
-class TitlePage : public engine::Layer {
+class TitlePage : public Screen<TitlePage> {
   public:
-    // Tags of the time-mode button's caption and lock plate, and of the about page while it is open.
+    // Tags of the time-mode button's caption, lock plate and lock (its picture changes frame by frame), and
+    // of the about page and the time-mode info panel while they are open.
     static constexpr int kCaptionTag = 11;
     static constexpr int kLockPlateTag = 12;
+    static constexpr int kLockTag = 13;
     static constexpr int kAboutTag = 1000;
+    static constexpr int kInfoTag = 1001;
 
-    static engine::Scene* scene();
-    static TitlePage* create();
     bool init() override;
     ~TitlePage() override;
 
@@ -46,33 +45,22 @@ class TitlePage : public engine::Layer {
     void btnMusiCall(engine::Ref* sender);
     void btnAboutCall(engine::Ref* sender);
     void addAboutNode();
+    // The about page was closed by a touch.
+    void aboutClosed(engine::Ref* sender);
     // Enables all buttons, unless the time-mode unlock is still to be shown.
     void setBtnEnTr();
     void setBtnEnFl();
 
-    bool ccTouchBegan(engine::Touch* touch, engine::TouchEvent* event) override;
-    void ccTouchEnded(engine::Touch* touch, engine::TouchEvent* event) override;
-    void keyBackClicked() override;
-    void keyMenuClicked() override;
-
     // For tests and the runner: the state a player cannot see directly.
     bool isFanOpen() const { return fanOpen_; }
     bool isUnlockPending() const { return unlockPending_; }
-    engine::SpriteMenuItem* timeModeButton() const { return btnShiGuang_; }
-    engine::SpriteMenuItem* challengeButton() const { return btnChuangGuan_; }
-    engine::SpriteMenuItem* menuButton() const { return btnMenu_; }
-    engine::ToggleMenuItem* musicToggle() const { return btnMusic_; }
-    engine::SpriteMenuItem* aboutButton() const { return btnAbout_; }
-    engine::Node* dimmingLayer() const { return dimming_; }
-    engine::Node* infoPanel() const { return infoPanel_; }
-    engine::Sprite* lockSprite() const { return lock_; }
 
   private:
+    // The open info panel, or null.
+    TitleInfoDialog* infoDialog() const;
     void addModeButtons();
     void addCornerButtons();
-    void addInfoPanel();
     void routeThroughLoading();
-    void playEffectLater(const char* file, float delay);
 
     // Borrowed: every node below is a descendant of this layer.
     engine::SpriteMenuItem* btnShiGuang_ = nullptr;
@@ -80,10 +68,7 @@ class TitlePage : public engine::Layer {
     engine::SpriteMenuItem* btnMenu_ = nullptr;
     engine::ToggleMenuItem* btnMusic_ = nullptr;
     engine::SpriteMenuItem* btnAbout_ = nullptr;
-    engine::Node* dimming_ = nullptr;
     engine::Sprite* lock_ = nullptr;
-    engine::Node* infoPanel_ = nullptr;
-    engine::Menu* infoCloseMenu_ = nullptr;
     std::string titleName_ = "title_mm.png";
 
     bool fanOpen_ = false;

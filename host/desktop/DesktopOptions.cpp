@@ -1,6 +1,6 @@
 #include "DesktopOptions.h"
 
-#include "sdl/DesktopWindow.h"
+#include "CommandLine.h"
 
 const char* const kDesktopUsage =
     "usage: afterbell [--window WxH] [--assets DIR] [--data DIR]\n"
@@ -15,7 +15,7 @@ bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& o
             continue;
         }
         if (a != "--window" && a != "--assets" && a != "--data") {
-            error = "unknown option " + a;
+            error = "unknown option " + cli::excerpt(a);
             return false;
         }
         if (i + 1 >= args.size() || args[i + 1].empty()) {
@@ -24,8 +24,8 @@ bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& o
         }
         const std::string& v = args[++i];
         if (a == "--window") {
-            if (!engine::parseWindowSize(v, out.width, out.height)) {
-                error = "--window: expected WIDTHxHEIGHT in device pixels, not " + v;
+            if (!cli::parseWindowSize(v, out.width, out.height, error)) {
+                error = "--window: " + error;
                 return false;
             }
         } else if (a == "--assets") {

@@ -10,6 +10,7 @@
 #include "GlobalSchedule.h"
 #include "HostBridge.h"
 #include "SceneRegistry.h"
+#include "ScreenState.h"
 #include "ScriptedHost.h"
 #include "TimeData.h"
 #include "engine/Director.h"
@@ -41,6 +42,13 @@ bool GameBinding::launch(std::optional<int> startScene, std::string& error) {
     app_ = std::make_unique<AppDelegate>();
     app_->applicationDidFinishLaunching();
     if (!startScene) return true;
+    // A game started directly is the current game, as the level map makes it: its records, teach
+    // counts and the result screen's roads all read these.
+    const int level = Global::levelIndexOfScene(*startScene);
+    if (level >= 0) {
+        Global::toIns()->setGuanQia(*startScene);
+        Global::toIns()->setGQSXNUM(level);
+    }
     engine::Scene* scene = SceneRegistry::create(*startScene);
     if (!scene) {
         error = "--scene " + std::to_string(*startScene) + ": the scene registry has no such screen";
@@ -48,6 +56,10 @@ bool GameBinding::launch(std::optional<int> startScene, std::string& error) {
     }
     engine::Director::get().replaceScene(scene);
     return true;
+}
+
+bool GameBinding::hasScene(int number) {
+    return SceneRegistry::find(number) != nullptr;
 }
 
 void GameBinding::shutdown() {
@@ -114,6 +126,49 @@ bool GameBinding::setProperty(const std::string& name, const std::string& text, 
 std::optional<int> GameBinding::countdown() {
     if (GlobalSchedule* s = GlobalSchedule::m_pSchedule) return s->getLeftTime();
     return std::nullopt;
+}
+
+namespace {
+
+bool isRegistered(const std::string& className) {
+    for (const SceneEntry& e : SceneRegistry::entries())
+        if (className == e.name) return true;
+    return false;
+}
+
+// The first node in drawing order, at or under `node`, that describes a play state.
+const ScreenState* firstScreenState(engine::Node* node) {
+    if (const auto* state = dynamic_cast<const ScreenState*>(node)) return state;
+    for (engine::Node* child : node->getChildren())
+        if (const ScreenState* state = firstScreenState(child)) return state;
+    return nullptr;
+}
+
+// The screen's own layer (the scene's child named in the registry) when it describes itself; else any
+// layer of the scene that does, a dialog or an overlay, the first in drawing order.
+const ScreenState* screenStateOf(engine::Scene* scene) {
+    for (engine::Node* child : scene->getChildren()) {
+        const auto* state = dynamic_cast<const ScreenState*>(child);
+        if (state && isRegistered(className(typeid(*child)))) return state;
+    }
+    return firstScreenState(scene);
+}
+
+}  // namespace
+
+PlayState GameBinding::playState(engine::Scene* scene) {
+    PlayState out;
+    const ScreenState* state = screenStateOf(scene);
+    if (!state) return out;
+    engine::json::Writer game;
+    state->describeGame(game);
+    if (game.str().empty())
+        engine::log("runner: the screen wrote no play state");
+    else
+        out.game = game.str();
+    engine::json::Writer round;
+    if (state->describeRound(round) && !round.str().empty()) out.round = round.str();
+    return out;
 }
 
 SceneInfo GameBinding::describe(engine::Scene* scene) {

@@ -31,6 +31,10 @@ class GameBinding : public SimGame {
     bool setProperty(const std::string& name, const std::string& text, std::string& error) override;
     std::optional<int> countdown() override;
     SceneInfo describe(engine::Scene* scene) override;
+    PlayState playState(engine::Scene* scene) override;
+
+    // Whether the scene registry has a screen of that number (a start scene to refuse up front).
+    static bool hasScene(int number);
 
   private:
     std::unique_ptr<AppDelegate> app_;

@@ -2,14 +2,16 @@
 
 #include <charconv>
 
+#include "CommandLine.h"
+
 namespace sim {
 
 const char* const kUsage =
     "usage: afterbell-sim [--script FILE] [--window WxH] [--data DIR] [--assets DIR] [--seed N] [--scene N]\n"
     "Runs the game headless from a script (standard input without --script) and prints one JSON object\n"
     "a line. Commands: wait S, frames N, tap X Y, touch down|move|up ID X Y, tap-sprite NAME,\n"
-    "key back|menu, background, foreground, host-pause, wall S, boot S, reboot, restart,\n"
-    "store KEY VALUE, set NAME VALUE, screenshot FILE, dump.\n";
+    "tap-item PICTURE [N], key back|menu, background, foreground, host-pause, wall S, boot S, reboot,\n"
+    "restart, store KEY VALUE, set NAME VALUE, screenshot FILE, dump.\n";
 
 namespace {
 template <class T>
@@ -19,17 +21,6 @@ bool parseWhole(const std::string& text, T& value) {
     return !text.empty() && r.ec == std::errc() && r.ptr == end;
 }
 }  // namespace
-
-bool parseWindow(const std::string& text, float& width, float& height) {
-    std::size_t x = text.find('x');
-    if (x == std::string::npos) return false;
-    int w = 0, h = 0;
-    if (!parseWhole(text.substr(0, x), w) || !parseWhole(text.substr(x + 1), h)) return false;
-    if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
-    width = float(w);
-    height = float(h);
-    return true;
-}
 
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -41,7 +32,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         const bool takesValue = a == "--script" || a == "--window" || a == "--data" || a == "--assets" ||
                                 a == "--seed" || a == "--scene";
         if (!takesValue) {
-            error = "unknown option " + a;
+            error = "unknown option " + cli::excerpt(a);
             return false;
         }
         if (i + 1 >= args.size()) {
@@ -52,10 +43,12 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         if (a == "--script") {
             out.scriptFile = v;
         } else if (a == "--window") {
-            if (!parseWindow(v, out.runner.window.width, out.runner.window.height)) {
-                error = "--window: expected WIDTHxHEIGHT in device pixels, not " + v;
+            int w = 0, h = 0;
+            if (!cli::parseWindowSize(v, w, h, error)) {
+                error = "--window: " + error;
                 return false;
             }
+            out.runner.window = engine::Size(float(w), float(h));
         } else if (a == "--data") {
             if (v.empty()) {
                 error = "--data: empty folder name";
@@ -71,13 +64,13 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             out.runner.assetRoot = v;
         } else if (a == "--seed") {
             if (!parseWhole(v, out.runner.seed)) {
-                error = "--seed: expected a non-negative integer, not " + v;
+                error = "--seed: expected a non-negative integer, not " + cli::excerpt(v);
                 return false;
             }
         } else if (a == "--scene") {
             int n = 0;
             if (!parseWhole(v, n)) {
-                error = "--scene: expected a scene number, not " + v;
+                error = "--scene: expected a scene number, not " + cli::excerpt(v);
                 return false;
             }
             out.runner.startScene = n;

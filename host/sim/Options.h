@@ -16,8 +16,6 @@ struct CommandLine {
 
 // False with a message for an unknown option or a bad value.
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
-// "WxH" with both sides in 1..16384.
-bool parseWindow(const std::string& text, float& width, float& height);
 extern const char* const kUsage;
 
 }  // namespace sim

@@ -1,10 +1,16 @@
 #include "Runner.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <istream>
 #include <memory>
 #include <ostream>
+#include <string_view>
 
+#include "CommandLine.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -20,6 +26,7 @@
 #include "engine/Transition.h"
 
 #if __has_include("engine/SoftwareRenderer.h")
+#include "engine/ImageCodec.h"
 #include "engine/SoftwareRenderer.h"
 #define AFTERBELL_SIM_SCREENSHOTS 1
 #endif
@@ -28,7 +35,30 @@ namespace sim {
 namespace {
 
 constexpr float kFrameStep = 1.0f / 60;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t kMaxQuoted = 200;  // bytes of a message or a command line in an error object
 constexpr uint64_t kFramesPerSecond = 60;
+
+// Design units to the hundredth: float transforms leave noise in the last digits that would make a box at
+// 320 print as 319.99997.
+double rounded(float v) {
+    double r = std::round(double(v) * 100) / 100;
+    return r == 0 ? 0.0 : r;  // no "-0"
+}
+
+const char* transitionKind(const engine::TransitionScene& t) {
+    if (dynamic_cast<const engine::TransitionFade*>(&t)) return "fade";
+    if (const auto* page = dynamic_cast<const engine::TransitionPageTurn*>(&t))
+        return page->isBackwards() ? "pageTurnBack" : "pageTurn";
+    return nullptr;
+}
+
+void writeOptional(engine::json::Writer& j, const std::optional<std::string>& json) {
+    if (json)
+        j.raw(*json);
+    else
+        j.null();
+}
 
 void writeSceneInfo(engine::json::Writer& j, const SceneInfo& info) {
     j.key("scene");
@@ -181,7 +211,12 @@ void Runner::printDump() {
     }
     j.key("transition");
     if (transition) {
-        j.beginObject().key("out").beginObject();
+        j.beginObject().key("kind");
+        if (const char* kind = transitionKind(*transition))
+            j.value(kind);
+        else
+            j.null();
+        j.key("out").beginObject();
         writeSceneInfo(j,
                        transition->getOutScene() ? game_.describe(transition->getOutScene()) : SceneInfo{});
         j.endObject().key("in").beginObject();
@@ -245,6 +280,37 @@ void Runner::printDump() {
     for (const std::string& n : engine::TextureCache::get().cachedNames()) j.value(n);
     j.endArray();
 
+    // A transition is the running scene and holds no nodes of its own: no items, labels or play state.
+    engine::Scene* screen = transition ? nullptr : running;
+    contents_.collect(screen);
+    j.key("items").beginArray();
+    for (const ItemInfo& item : contents_.items()) {
+        j.beginObject().key("picture");
+        if (item.picture)
+            j.value(*item.picture);
+        else
+            j.null();
+        j.key("tag").value(item.tag);
+        j.key("x").value(rounded(item.box.midX())).key("y").value(rounded(item.box.midY()));
+        j.key("w").value(rounded(item.box.size.width)).key("h").value(rounded(item.box.size.height));
+        j.key("visible").value(item.visible).key("enabled").value(item.enabled);
+        j.endObject();
+    }
+    j.endArray();
+    j.key("labels").beginArray();
+    for (const LabelInfo& label : contents_.labels()) {
+        j.beginObject().key("text").value(*label.text);
+        j.key("x").value(rounded(label.box.midX())).key("y").value(rounded(label.box.midY()));
+        j.key("visible").value(label.visible).endObject();
+    }
+    j.endArray();
+
+    PlayState play = screen ? game_.playState(screen) : PlayState{};
+    j.key("game");
+    writeOptional(j, play.game);
+    j.key("round");
+    writeOptional(j, play.round);
+
     HostState host = game_.host();
     j.key("host").beginObject();
     j.key("wall")
@@ -262,22 +328,48 @@ void Runner::printDump() {
 }
 
 void Runner::printError(const std::string& message, int lineNumber, const std::string& line) {
+    // A runaway line (a file that is not a script) is quoted in part: enough to find it.
     engine::json::Writer j;
-    j.beginObject().key("error").value(message);
-    if (lineNumber > 0) j.key("line").value(lineNumber).key("command").value(line);
+    j.beginObject().key("error").value(cli::excerpt(message, kMaxQuoted));
+    if (lineNumber > 0) j.key("line").value(lineNumber).key("command").value(cli::excerpt(line, kMaxQuoted));
     j.endObject();
     out_ << j.str() << '\n' << std::flush;
 }
+
+#ifdef AFTERBELL_SIM_SCREENSHOTS
+namespace {
+// Written here rather than by the renderer, so that a failure says why.
+bool writePng(const std::string& file, const std::vector<uint8_t>& bytes, std::string& error) {
+    if (bytes.empty()) {
+        error = "screenshot: the frame could not be encoded";
+        return false;
+    }
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f) {
+        error = "screenshot: cannot write " + file + ": " + std::strerror(errno);
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    int writeErrno = errno;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        writeErrno = errno;
+    }
+    if (!ok) {
+        error = "screenshot: cannot write " + file + ": " + std::strerror(writeErrno);
+        std::remove(file.c_str());  // no half-written picture left behind
+    }
+    return ok;
+}
+}  // namespace
+#endif
 
 bool Runner::screenshot(const std::string& file, std::string& error) {
 #ifdef AFTERBELL_SIM_SCREENSHOTS
     settleWorkers();
     engine::SoftwareRenderer renderer;
     renderer.renderScene();
-    if (!renderer.savePng(file)) {
-        error = "screenshot: cannot write " + file;
-        return false;
-    }
+    if (!writePng(file, engine::encodePng(renderer.toImage()), error)) return false;
     engine::json::Writer j;
     j.beginObject()
         .key("screenshot")
@@ -323,6 +415,24 @@ bool Runner::execute(const Command& c, std::string& error) {
                 return false;
             }
             tapAt(centre);
+            return true;
+        }
+        case K::TapItem: {
+            settleWorkers();
+            engine::Scene* running = d.getRunningScene();
+            if (running && running->isTransition()) {
+                error = "tap-item: a transition is running, no item takes touches";
+                return false;
+            }
+            contents_.collect(running);
+            const ItemInfo* item = contents_.findVisibleItem(c.name, c.index);
+            if (!item) {
+                error = c.index == 1 ? "tap-item: no visible menu item shows " + c.name
+                                     : "tap-item: fewer than " + std::to_string(c.index) +
+                                           " visible menu items show " + c.name;
+                return false;
+            }
+            tapAt(engine::Vec2(item->box.midX(), item->box.midY()));
             return true;
         }
         case K::KeyBack:
@@ -414,7 +524,13 @@ int Runner::runScript(std::istream& script) {
     int number = 0;
     while (std::getline(script, line)) {
         ++number;
+        // Editors that save UTF-8 with a byte-order mark put it before the first command.
+        if (number == 1 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
         if (!runLine(line, number)) return 1;
+    }
+    if (script.bad() || !script.eof()) {
+        printError("the script could not be read past line " + std::to_string(number), 0, "");
+        return 1;
     }
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "SceneContents.h"
 #include "Script.h"
 #include "SimGame.h"
 #include "engine/Geometry.h"
@@ -64,6 +65,7 @@ class Runner {
     std::ostream& out_;
     bool running_ = false;
     uint64_t elapsedFrames_ = 0;  // virtual time across restarts, for the device's clocks
+    SceneContents contents_;      // kept, so its lists keep their capacity from dump to dump
 
     std::thread::id mainThread_;
     int logSink_ = 0;

@@ -2,14 +2,17 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace sim {
 namespace {
 
-// A script longer than a simulated day is a typo, not a test.
-constexpr double kMaxSeconds = 86400.0 * 365;
-constexpr uint64_t kMaxFrames = uint64_t(kMaxSeconds * 60);
+// Running more than a simulated day of frames in one line is a typo, not a test.
+constexpr double kMaxRunSeconds = 86400.0;
+constexpr uint64_t kMaxFrames = uint64_t(kMaxRunSeconds * 60);
+// The device's clocks may jump further (a phone left alone for months), but not past a year.
+constexpr double kMaxClockSeconds = 86400.0 * 365;
 
 bool parseDouble(const std::string& w, double& out) {
     const char* end = w.data() + w.size();
@@ -21,6 +24,14 @@ bool parseInt(const std::string& w, int& out) {
     const char* end = w.data() + w.size();
     auto r = std::from_chars(w.data(), end, out);
     return r.ec == std::errc() && r.ptr == end;
+}
+
+// Written as an integer, but too large for an int.
+bool outOfIntRange(const std::string& w) {
+    int ignored = 0;
+    const char* end = w.data() + w.size();
+    auto r = std::from_chars(w.data(), end, ignored);
+    return r.ec == std::errc::result_out_of_range && r.ptr == end;
 }
 
 bool parseU64(const std::string& w, uint64_t& out) {
@@ -91,9 +102,10 @@ bool splitWords(std::string_view line, std::vector<std::string>& words, std::vec
             quoted.push_back(true);
             continue;
         }
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '\n' &&
-               line[i] != '#')
-            word += line[i++];
+        std::size_t end = line.find_first_of(" \t\r\n#", i);
+        if (end == std::string_view::npos) end = line.size();
+        word.assign(line.substr(i, end - i));
+        i = end;
         words.push_back(std::move(word));
         quoted.push_back(false);
     }
@@ -116,9 +128,14 @@ ParseResult parseLine(std::string_view line) {
         }
         return true;
     };
-    auto seconds = [&](const std::string& text, bool allowNegative, double& out) -> bool {
-        if (!parseDouble(text, out) || std::fabs(out) > kMaxSeconds || (!allowNegative && out < 0)) {
+    auto seconds = [&](const std::string& text, double limit, bool allowNegative, double& out) -> bool {
+        if (!parseDouble(text, out) || (!allowNegative && out < 0)) {
             error = op + ": bad number of seconds '" + text + "'";
+            return false;
+        }
+        if (std::fabs(out) > limit) {
+            error = op + ": " + text + " seconds is out of range (at most " + std::to_string(int64_t(limit)) +
+                    ")";
             return false;
         }
         return true;
@@ -135,13 +152,17 @@ ParseResult parseLine(std::string_view line) {
     };
 
     if (op == "wait") {
-        if (!expectArgs(1, "wait SECONDS") || !seconds(w[1], false, c.seconds)) return fail(error);
+        if (!expectArgs(1, "wait SECONDS") || !seconds(w[1], kMaxRunSeconds, false, c.seconds))
+            return fail(error);
         c.kind = Command::Kind::Wait;
         c.frames = uint64_t(std::llround(c.seconds * 60));
     } else if (op == "frames") {
         if (!expectArgs(1, "frames COUNT")) return fail(error);
-        if (!parseU64(w[1], c.frames) || c.frames > kMaxFrames)
+        if (w[1].empty() || w[1].find_first_not_of("0123456789") != std::string::npos)
             return fail("frames: bad count '" + w[1] + "'");
+        // Digits only: parsing fails only when the count does not fit.
+        if (!parseU64(w[1], c.frames) || c.frames > kMaxFrames)
+            return fail("frames: " + w[1] + " is out of range (at most " + std::to_string(kMaxFrames) + ")");
         c.kind = Command::Kind::Frames;
     } else if (op == "tap") {
         if (!expectArgs(2, "tap X Y") || !point(w[1], w[2])) return fail(error);
@@ -161,8 +182,17 @@ ParseResult parseLine(std::string_view line) {
         c.kind = Command::Kind::Touch;
     } else if (op == "tap-sprite") {
         if (!expectArgs(1, "tap-sprite NAME")) return fail(error);
+        // Text labels draw as pictures without a name: an empty name would aim at them.
+        if (w[1].empty()) return fail("tap-sprite: empty picture name");
         c.kind = Command::Kind::TapSprite;
         c.name = w[1];
+    } else if (op == "tap-item") {
+        if (w.size() != 2 && w.size() != 3) return fail("tap-item: expected tap-item PICTURE [N]");
+        if (w[1].empty()) return fail("tap-item: empty picture name");
+        c.kind = Command::Kind::TapItem;
+        c.name = w[1];
+        if (w.size() == 3 && (!parseInt(w[2], c.index) || c.index < 1))
+            return fail("tap-item: expected a position from 1, not '" + w[2] + "'");
     } else if (op == "key") {
         if (!expectArgs(1, "key back|menu")) return fail(error);
         if (w[1] == "back")
@@ -181,10 +211,12 @@ ParseResult parseLine(std::string_view line) {
                  : op == "restart"    ? Command::Kind::Restart
                                       : Command::Kind::Dump;
     } else if (op == "wall") {
-        if (!expectArgs(1, "wall SECONDS") || !seconds(w[1], true, c.seconds)) return fail(error);
+        if (!expectArgs(1, "wall SECONDS") || !seconds(w[1], kMaxClockSeconds, true, c.seconds))
+            return fail(error);
         c.kind = Command::Kind::Wall;
     } else if (op == "boot") {
-        if (!expectArgs(1, "boot SECONDS") || !seconds(w[1], false, c.seconds)) return fail(error);
+        if (!expectArgs(1, "boot SECONDS") || !seconds(w[1], kMaxClockSeconds, false, c.seconds))
+            return fail(error);
         c.kind = Command::Kind::Boot;
     } else if (op == "store") {
         if (!expectArgs(2, "store KEY VALUE")) return fail(error);
@@ -199,6 +231,10 @@ ParseResult parseLine(std::string_view line) {
             c.store.boolean = w[2] == "true";
         } else if (parseInt(w[2], c.store.integer)) {
             c.store.type = StoreValue::Type::Integer;
+        } else if (outOfIntRange(w[2])) {
+            return fail("store: " + w[2] + " is out of range (an integer from " +
+                        std::to_string(std::numeric_limits<int>::min()) + " to " +
+                        std::to_string(std::numeric_limits<int>::max()) + ")");
         } else {
             return fail("store: expected an integer, true, false or a text in double quotes, not '" + w[2] +
                         "'");

@@ -26,6 +26,7 @@ struct Command {
         Tap,        // x, y
         Touch,      // phase, id, x, y
         TapSprite,  // name
+        TapItem,    // name (picture), index
         KeyBack,
         KeyMenu,
         Background,
@@ -45,6 +46,7 @@ struct Command {
     double seconds = 0;
     float x = 0, y = 0;
     int id = 0;
+    int index = 1;  // the n-th match, from 1
     engine::TouchPhase phase = engine::TouchPhase::Began;
     std::string name;
     std::string text;

@@ -18,6 +18,12 @@ struct SceneInfo {
     std::string screen;         // the screen's class name, "" when unknown
 };
 
+// The running screen's description of its own play state, as JSON texts; none where it has nothing to say.
+struct PlayState {
+    std::optional<std::string> game;
+    std::optional<std::string> round;
+};
+
 struct HostState {
     int64_t wall = 0;    // seconds since 1970
     int64_t uptime = 0;  // seconds since boot
@@ -53,6 +59,11 @@ class SimGame {
     // The heart countdown's left time; none before it exists.
     virtual std::optional<int> countdown() = 0;
     virtual SceneInfo describe(engine::Scene* scene) = 0;
+    // What the screen in the scene says of its play state (the dump's "game" and "round").
+    virtual PlayState playState(engine::Scene* scene) {
+        (void)scene;
+        return {};
+    }
 };
 
 }  // namespace sim

@@ -1,12 +1,18 @@
 // afterbell-sim: the game headless, driven by a script. See ARCHITECTURE.md for the commands.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <system_error>
 
+#include "CommandLine.h"
 #include "GameBinding.h"
 #include "Options.h"
 #include "Runner.h"
@@ -52,7 +58,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!sim::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), cmd, error)) {
         std::fputs(sim::kUsage, stderr);
-        return fail(error, 2);
+        return fail(error, cli::kUsageError);
     }
     if (cmd.help) {
         std::fputs(sim::kUsage, stdout);
@@ -61,16 +67,32 @@ int main(int argc, char** argv) {
 
     std::ifstream file;
     if (!cmd.scriptFile.empty()) {
+        // A folder opens like a file and then reads as nothing: a script that "passed" without running.
+        std::error_code ec;
+        if (std::filesystem::is_directory(cmd.scriptFile, ec))
+            return fail("--script: cannot read " + cmd.scriptFile + ": " + std::strerror(EISDIR),
+                        cli::kUsageError);
+        errno = 0;
         file.open(cmd.scriptFile);
-        if (!file) return fail("--script: cannot read " + cmd.scriptFile, 2);
+        if (!file)
+            return fail("--script: cannot read " + cmd.scriptFile + ": " + std::strerror(errno ? errno : EIO),
+                        cli::kUsageError);
     }
+    struct stat input {};
+    if (cmd.scriptFile.empty() && fstat(STDIN_FILENO, &input) == 0 && S_ISDIR(input.st_mode))
+        return fail(std::string("cannot read the script from standard input: ") + std::strerror(EISDIR),
+                    cli::kUsageError);
     if (!std::filesystem::is_directory(cmd.runner.assetRoot))
-        return fail("--assets: no folder " + cmd.runner.assetRoot, 2);
+        return fail("--assets: no folder " + cmd.runner.assetRoot, cli::kUsageError);
+    if (cmd.runner.startScene && !sim::GameBinding::hasScene(*cmd.runner.startScene))
+        return fail(
+            "--scene " + std::to_string(*cmd.runner.startScene) + ": the scene registry has no such screen",
+            cli::kUsageError);
 
     std::string temporary;
     if (!cmd.dataGiven) {
         temporary = makeTemporaryFolder();
-        if (temporary.empty()) return fail("cannot make a temporary data folder", 2);
+        if (temporary.empty()) return fail("cannot make a temporary data folder", 1);
         cmd.runner.dataFolder = temporary;
     }
 
@@ -88,6 +110,9 @@ int main(int argc, char** argv) {
             status = runner.runScript(cmd.scriptFile.empty() ? std::cin : file);
         runner.finish();
     }
+    // Standard input reports a read error as its end: without this check the run would pass.
+    if (status == 0 && cmd.scriptFile.empty() && std::ferror(stdin))
+        status = fail("cannot read the script from standard input past its last line", 1);
     engine::setFontEngine(nullptr);
     if (!temporary.empty()) {
         std::error_code ec;

@@ -18,7 +18,7 @@
 namespace testing_support {
 
 class EngineWorld : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Director& d = engine::Director::get();
         d.reset();
@@ -37,8 +37,13 @@ protected:
     engine::Director& director() { return engine::Director::get(); }
     // Advances n frames of 1/60 s.
     void step(int n = 1) {
-        for (int i = 0; i < n; ++i) director().mainLoop(1.0f / 60);
+        for (int i = 0; i < n; ++i) {
+            beforeFrame();
+            director().mainLoop(1.0f / 60);
+        }
     }
+    // Runs before every frame that step() (and so tap() and run()) advances.
+    virtual void beforeFrame() {}
     void run(engine::Scene* scene) {
         director().runWithScene(scene);
         step();
@@ -47,7 +52,8 @@ protected:
     engine::Vec2 toPixels(engine::Vec2 design) {
         engine::Rect vp = director().getViewport();
         float s = director().getScaleX();
-        return engine::Vec2(vp.origin.x + design.x * s, vp.origin.y + (director().getDesignSize().height - design.y) * s);
+        return engine::Vec2(vp.origin.x + design.x * s,
+                            vp.origin.y + (director().getDesignSize().height - design.y) * s);
     }
     void touch(engine::TouchPhase phase, int id, float x, float y) {
         director().queueTouch(phase, id, toPixels(engine::Vec2(x, y)));
@@ -60,9 +66,15 @@ protected:
     }
     bool logged(const std::string& needle) const { return log_->contains(needle); }
     std::vector<std::string> logs() const { return log_->lines(); }
+    // How many captured lines contain `needle`.
+    int countLogged(const std::string& needle) const {
+        int n = 0;
+        for (const std::string& line : logs()) n += line.find(needle) != std::string::npos;
+        return n;
+    }
     void clearLogs() { log_->clear(); }
 
-private:
+  private:
     std::unique_ptr<LogCapture> log_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
-// A temporary folder for one test, removed with everything in it when the test ends.
+// A temporary folder for one test (in the system's temporary folder unless told otherwise), removed with
+// everything in it when the test ends.
 #include <unistd.h>
 
 #include <atomic>
@@ -13,10 +14,9 @@ namespace testing_support {
 
 class TempDir {
   public:
-    TempDir() {
+    explicit TempDir(const std::filesystem::path& parent = std::filesystem::temp_directory_path()) {
         static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("afterbell-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        path_ = parent / ("afterbell-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::create_directories(path_);
     }
     ~TempDir() {

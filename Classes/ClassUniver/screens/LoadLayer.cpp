@@ -57,24 +57,13 @@ const char* LoadLayer::cardText(int c) {
     return c >= 0 && c < kCardCount ? kCards[c].text : "";
 }
 
-engine::Scene* LoadLayer::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (LoadLayer* layer = create()) scene->addChild(layer);
-    return scene;
-}
-
-LoadLayer* LoadLayer::create() {
-    return engine::createDefault<LoadLayer>();
-}
-
 LoadLayer::~LoadLayer() {
     *m_alive = false;
     engine::log("释放加载");
 }
 
 bool LoadLayer::init() {
-    if (!Layer::init()) return false;
-    setKeypadEnabled(true);
+    if (!ScreenLayer::init()) return false;
     loadPicOver();
     return true;
 }
@@ -89,7 +78,6 @@ void LoadLayer::loadPicOver() {
     board->setPosition(g->getCenterPos());
     board->setScale(g->getWinScaleX());
     addChild(board);
-    m_board = board;
     const engine::Size boardSize = board->getContentSize();
     const float bw = boardSize.width, bh = boardSize.height;
 
@@ -123,7 +111,6 @@ void LoadLayer::loadPicOver() {
         text->setColor(kTextColour);
         board->addChild(text);
     }
-    m_text = text;
 
     releaseUnusedPictures();
     scheduleOnce(&LoadLayer::beginLoadScene, kMinimumShowTime);
@@ -193,12 +180,6 @@ void LoadLayer::laodNextSceneOver() {
     m_switched = true;
     engine::Director::get().replaceScene(engine::TransitionFade::create(kFadeTime, next));
 }
-
-void LoadLayer::keyBackClicked() {
-    Global::toIns()->ExitGame();
-}
-
-void LoadLayer::keyMenuClicked() {}
 
 void LoadLayer::appendList(const char* listName) {
     ResCatalogue::append(listName, m_pictures);

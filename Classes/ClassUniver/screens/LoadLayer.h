@@ -8,21 +8,18 @@
 #include <vector>
 
 #include "ResCatalogue.h"
-#include "engine/Layer.h"
+#include "Screen.h"
 
 namespace engine {
 class Node;
 class Scene;
-class TextLabel;
 class Texture;
 }  // namespace engine
 
-class LoadLayer : public engine::Layer {
+class LoadLayer : public Screen<LoadLayer> {
   public:
     static constexpr int kCardCount = 11;
 
-    static engine::Scene* scene();
-    static LoadLayer* create();
     ~LoadLayer() override;
     bool init() override;
 
@@ -36,9 +33,6 @@ class LoadLayer : public engine::Layer {
     void loading_callback(engine::Texture* textureOrNull);
     void laodNextSceneOver();
 
-    void keyBackClicked() override;
-    void keyMenuClicked() override;
-
     // The catalogue's lists, each appending its names to the picture list.
     RES_CATALOGUE_LISTS(RES_CATALOGUE_DECLARE_LIST)
 
@@ -49,9 +43,6 @@ class LoadLayer : public engine::Layer {
     int getCard() const { return m_card; }
     int getLoadedCount() const { return m_loaded; }
     const std::vector<std::string>& getPictures() const { return m_pictures; }
-    engine::Node* getBoard() const { return m_board; }
-    engine::Node* getCaption() const { return m_caption; }
-    engine::TextLabel* getText() const { return m_text; }
 
   private:
     void appendList(const char* listName);
@@ -62,8 +53,6 @@ class LoadLayer : public engine::Layer {
     int m_card = -1;
     int m_nextScene = 0;
     bool m_switched = false;
-    engine::Node* m_board = nullptr;      // borrowed: a child of this layer
-    engine::Node* m_caption = nullptr;    // borrowed: a child of the board
-    engine::TextLabel* m_text = nullptr;  // borrowed: a child of the board
+    engine::Node* m_caption = nullptr;  // borrowed: a child of the board
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -17,24 +17,12 @@ constexpr float kFadeTime = 1.0f;
 constexpr const char* kLogoPicture = "mingtai_logo.png";
 }  // namespace
 
-engine::Scene* LogoScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (LogoScene* layer = create()) scene->addChild(layer);
-    return scene;
-}
-
-LogoScene* LogoScene::create() {
-    return engine::createDefault<LogoScene>();
-}
-
 LogoScene::~LogoScene() {
     engine::log("释放Logo");
 }
 
 bool LogoScene::init() {
-    if (!Layer::init()) return false;
-    // The back key asks the host to end the app on every screen, this one included.
-    setKeypadEnabled(true);
+    if (!ScreenLayer::init()) return false;
     scheduleOnce(&LogoScene::intoGame, kShowDelay);
     return true;
 }
@@ -53,8 +41,4 @@ void LogoScene::intoGame(float) {
 void LogoScene::intoGame2(float) {
     Global::toIns()->setNextScene(Global::kTitlePage);
     engine::Director::get().replaceScene(engine::TransitionFade::create(kFadeTime, LoadLayer::scene()));
-}
-
-void LogoScene::keyBackClicked() {
-    Global::toIns()->ExitGame();
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Geometry.h"
 #include "ResCatalogue.h"
+#include "engine/Geometry.h"
 #include "engine/Ref.h"
 
 namespace engine {
@@ -15,6 +15,7 @@ class ParticleSystem;
 }
 
 // One in-memory property: a virtual getter/setter pair and its slot in the property table.
+// clang-format off
 #define GLOBAL_PROPERTY(Type, Name, Initial)             \
 protected:                                              \
     Type m_##Name = Initial;                            \
@@ -23,39 +24,42 @@ public:                                                 \
     virtual Type get##Name() const { return m_##Name; } \
     virtual void set##Name(Type v) { m_##Name = v; }
 
-// The in-memory properties in slot order: type, accessor name, initial value. One list serves the
-// accessors, init() and the property table, so a property cannot be missing from any of them.
-#define GLOBAL_PROPERTIES(X)                   \
-    X(float, WinZeroX, 0)                      \
-    X(float, WinWidthX, 0)                     \
-    X(float, WinZeroY, 0)                      \
-    X(float, WinHeighY, 0)                     \
-    X(float, WinScaleX, 1.0f)                  \
-    X(float, WinScaleY, 1.0f)                  \
-    X(engine::Vec2, CenterPos, engine::Vec2()) \
-    X(float, imageScale, 1.0f)                 \
-    X(bool, MusicOn, true)                     \
-    X(bool, EffectOn, true)                    \
-    X(int, NextScene, 99)                      \
-    X(int, GuanQia, 106)                       \
-    X(bool, Restart, false)                    \
-    X(std::string, GameScro, "0")              \
-    X(int, GameHua, 0)                         \
-    X(float, ChiPenc, 0)                       \
-    X(std::string, LoseL1, "")                 \
-    X(std::string, LoseL2, "")                 \
-    X(bool, SGMode, false)                     \
-    X(int, SGScro, 0)                          \
-    X(int, SGGQNow, 0)                         \
-    X(int, GQSXNUM, 0)                         \
-    X(bool, ULGQCON, false)                    \
-    X(bool, PauseBack, false)
+// The in-memory properties in slot order: type, accessor name, initial value, meaning. One list serves the
+// accessors, init() and the property table, so a property cannot be missing from any of them. Edges are
+// in design units of the 640 x 960 screen.
+#define GLOBAL_PROPERTIES(X)                                                                                 \
+    X(float, WinZeroX, 0)                      /* left edge of the visible area */                           \
+    X(float, WinWidthX, 0)                     /* right edge of the visible area (not its width) */          \
+    X(float, WinZeroY, 0)                      /* bottom edge of the visible area */                         \
+    X(float, WinHeighY, 0)                     /* top edge of the visible area (not its height) */           \
+    X(float, WinScaleX, 1.0f)                  /* horizontal fit factor of the visible area */               \
+    X(float, WinScaleY, 1.0f)                  /* vertical fit factor of the visible area */                 \
+    X(engine::Vec2, CenterPos, engine::Vec2()) /* centre of the design screen: (320, 480) */                 \
+    X(float, imageScale, 1.0f)                 /* picture scale: 1.0, nothing changes it */                  \
+    X(bool, MusicOn, true)                     /* background music allowed (the player's switch) */          \
+    X(bool, EffectOn, true)                    /* sound effects allowed */                                   \
+    X(int, NextScene, 99)                      /* scene number the loading screen opens next */              \
+    X(int, GuanQia, 106)                       /* scene number of the current game; picks its records */     \
+    X(bool, Restart, false)                    /* retried from the result screen; props screen clears it */  \
+    X(std::string, GameScro, "0")              /* result text of the last won game */                        \
+    X(int, GameHua, 0)                         /* flowers of the last won game, 0..3 */                      \
+    X(float, ChiPenc, 0)                       /* beaten share of the last won game, 0.25..1.0 */            \
+    X(std::string, LoseL1, "")                 /* first line of the failure panel (what you did) */          \
+    X(std::string, LoseL2, "")                 /* second line of the failure panel (what was asked) */       \
+    X(bool, SGMode, false)                     /* time mode running */                                       \
+    X(int, SGScro, 0)                          /* time-mode points collected in this chain */                \
+    X(int, SGGQNow, 0)                         /* place of the current game in the time-mode chain, 0..2 */  \
+    X(int, GQSXNUM, 0)                         /* level index 0..7 of the current game in the level order */ \
+    X(bool, ULGQCON, false)                    /* next level just unlocked; level select animates it once */ \
+    X(bool, PauseBack, false)                  /* the pause scene of a pushed-scene game asked to leave */
+// clang-format on
 
 class Global : public engine::Ref {
-public:
+  public:
     // Scene numbers of the routable screens.
     static constexpr int kTitlePage = 99, kChoiceGame = 100, kDianMing = 101, kOpenBook = 102, kHairCut = 103,
-                         kGussesNum = 104, kTiaoFangZi = 105, kZhaiFriut = 106, kChuiPaoPao = 107, kFish = 108;
+                         kGussesNum = 104, kTiaoFangZi = 105, kZhaiFriut = 106, kChuiPaoPao = 107,
+                         kFish = 108;
     static constexpr int kLevelCount = 8;
 
     static Global* toIns();
@@ -68,7 +72,7 @@ public:
 
     GLOBAL_PROPERTIES(GLOBAL_PROPERTY)
 
-public:
+  public:
     // --- property table (the runner's dump and set) ------------------------------------------------
     struct Property {
         const char* name;  // accessor name without get/set
@@ -91,21 +95,26 @@ public:
     static std::string rimageName(const std::string& key);
 
     // --- sound --------------------------------------------------------------------------------------
+    // Starts the file as looping background music unless music is off or some music already plays.
     void playMusic(const char* file);
+    // Stops the background music and lets it go, whatever the switch.
     void stopMusci();
     // The engine's sound id, or -1 when effects are off.
     int playEffect(const char* file);
     int playEffectLoop(const char* file);
     void stopLoopEff(int id);
+    // Scales a particle effect's sizes and speeds by the picture scale (nothing at 1.0).
     void doSomethingForPraticle(engine::ParticleSystem* particles);
     // Asks the host to end the app (it may ask the player first).
     void ExitGame();
 
     // --- persisted values ---------------------------------------------------------------------------
-    static int MyMoney();
+    static int MyMoney();  // coins owned
     static void saveMyMoney(int coins);
-    static int AiXinNum();
+    static int AiXinNum();  // hearts owned
     static void saveAiXinNum(int hearts);
+    // Each tutorial: teachFor... answers whether it is due (shown fewer than two times; all but the level
+    // select's are off in time mode), saveTeachFor... counts one showing.
     bool teachForLiFa();
     void saveTeachForLiFa();
     bool teachForFanShu();
@@ -128,15 +137,17 @@ public:
     void saveTeachForFish();
 
     // --- level records (for the current game, GuanQia) ----------------------------------------------
-    std::string eveGameScro();
+    std::string eveGameScro();  // the best result text ("0" when none or outside the games)
     void saveGameScro(const std::string& result);
-    int eveGameHua();
+    int eveGameHua();  // the best flowers, 0..3
     void saveGameHua(int flowers);
+    // Whether the level at this index of the level order is open (level 0 always is).
     static bool getUnlockGuanQian(int index);
     static void saveUnlockGuanQian(int index);
+    // Whether time mode is open for good.
     static bool getUnlockShiGuang();
     static void saveUnlockShiGuang();
-    // True when every game holds three flowers (the sum of best flowers exceeds 23).
+    // Not a count: true when every game holds three flowers (the best flowers add up to more than 23).
     static bool totalHongHuaNum();
     // A stored or new result text as a number; a text that is not a (finite) number counts as 0.
     static float parseResult(const std::string& text);
@@ -160,18 +171,9 @@ public:
     // Each appends its catalogue list, in order, to the time-mode pictures.
     RES_CATALOGUE_LISTS(RES_CATALOGUE_DECLARE_LIST)
 
-private:
+  private:
     Global() = default;
     std::vector<int> chain_{101, 101, 101};
     std::vector<std::string> timeModePictures_;
     std::vector<Property> properties_;
 };
-
-// Rating of a won game from its four thresholds (pass, two, three, top): flowers 1..3 and the beaten share
-// 0.25..1.0 that places the result within its flower band. For less-is-better games pass > two > three and
-// top is unused. The caller decides whether the result is a win at all.
-struct Rating {
-    int flowers = 0;
-    float beaten = 0;
-};
-Rating rateResult(float value, float pass, float two, float three, float top, bool lessIsBetter);

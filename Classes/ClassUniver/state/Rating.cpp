@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Global.h"
+#include "Rating.h"
 
 namespace {
 

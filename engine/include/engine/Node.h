@@ -3,7 +3,8 @@
 //
 // A node's actions and timers run only while it is in the running scene: they are registered paused and
 // resumed on enter, so a node built before it enters starts counting when it enters. Removing a node with
-// clean-up stops its actions and timers, so no call-back runs on a node that has left the tree.
+// clean-up stops its actions and timers and removes its notification observers, so no call-back runs on
+// a node that has left the tree; destroying a node does the same.
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -120,7 +121,7 @@ public:
     virtual void onEnter();
     virtual void onEnterTransitionDidFinish();
     virtual void onExit();
-    // Stops actions and timers of this node and its subtree.
+    // Stops actions and timers of this node and its subtree and removes their notification observers.
     virtual void cleanup();
     bool isRunning() const { return running_; }
 

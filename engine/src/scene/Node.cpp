@@ -6,6 +6,7 @@
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/NotificationCenter.h"
 #include "engine/Renderer.h"
 #include "engine/Scheduler.h"
 
@@ -38,6 +39,7 @@ Node::~Node() {
     }
     children_.clear();
     Director::get().getScheduler().unscheduleAll(this);
+    NotificationCenter::get().removeAllObservers(static_cast<const Ref*>(this));
 }
 
 void Node::insertChild(Node* child) {
@@ -205,6 +207,7 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllTimers();
+    NotificationCenter::get().removeAllObservers(static_cast<const Ref*>(this));
     forEachChildSafely(children_, [](Node* c) { c->cleanup(); });
 }
 

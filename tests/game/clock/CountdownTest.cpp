@@ -3,12 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "ClockWorld.h"
 #include "Event.h"
+#include "GameWorld.h"
 
 namespace {
-
-using clocktest::ClockWorld;
 
 // Records every "setLeftTime" post: the frame it came in and the left time it announced.
 class TickRecorder {
@@ -31,7 +29,7 @@ class TickRecorder {
     std::vector<engine::Ref*> objects;
 };
 
-class Countdown : public ClockWorld {
+class Countdown : public testing_support::GameWorld {
   protected:
     // Steps n frames of 1/60 s, telling the recorder which frame (counted from 1) is running.
     void stepCounted(TickRecorder& rec, int n) {

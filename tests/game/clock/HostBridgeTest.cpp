@@ -3,15 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "ClockWorld.h"
 #include "DesktopHost.h"
+#include "GameWorld.h"
 #include "Ios_android.h"
 
 namespace {
 
-using clocktest::ClockWorld;
-
-class HostCalls : public ClockWorld {};
+class HostCalls : public testing_support::GameWorld {};
 
 TEST_F(HostCalls, TheBridgeNamesTheHostClassAndIsOneInstance) {
     EXPECT_EQ(Ios_android::toIns()->getClassPath(), "com/mingtai/Afterbell/gamehostMyPro");

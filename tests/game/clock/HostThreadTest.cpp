@@ -3,20 +3,34 @@
 #include <atomic>
 #include <thread>
 
-#include "ClockWorld.h"
+#include "GameWorld.h"
+#include "TempDir.h"
 
 namespace {
 
-using clocktest::ClockWorld;
 namespace fs = std::filesystem;
 
-class HostThread : public ClockWorld {
+// The store flushes durably on every write; a memory-backed folder keeps 100,000 of them quick.
+fs::path memoryBackedFolder() {
+    std::error_code ec;
+    return fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+}
+
+class HostThread : public testing_support::GameWorld {
   protected:
-    // The store flushes durably on every write; a memory-backed folder keeps 100,000 of them quick.
-    fs::path dataParent() const override {
-        std::error_code ec;
-        return fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    void SetUp() override {
+        GameWorld::SetUp();
+        engine::SettingsStore::setDataFolder(memoryData_.str());
     }
+    // What launch and the application's own pause and return do to the clocks.
+    void launch() {
+        startCountdown();
+        clock().setGameEnterTime();
+    }
+    void background() { clock().setGameExitTime(); }
+    void foreground() { clock().setGameEnterTime(); }
+
+    testing_support::TempDir memoryData_{memoryBackedFolder()};
 };
 
 TEST_F(HostThread, PauseCallsFromTheHostThreadWhileTheMainLoopRuns) {
@@ -47,8 +61,8 @@ TEST_F(HostThread, PauseCallsFromTheHostThreadWhileTheMainLoopRuns) {
     hostThread.join();
 
     EXPECT_GT(frames, 0);
-    EXPECT_EQ(stored(TimeData::kExitKey), std::to_string(clock().checkCheatTime()));
-    EXPECT_EQ(storedLeftTime(), countdown().getLeftTime());
+    EXPECT_EQ(store().getStringForKey(TimeData::kExitKey), std::to_string(clock().checkCheatTime()));
+    EXPECT_EQ(store().getIntegerForKey(TimeData::kLeftTimeKey, -1), countdown().getLeftTime());
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "ClockWorld.h"
+#include "AppClocks.h"
 
 namespace {
 
-using clocktest::ClockWorld;
+using clocktest::AppClocks;
 constexpr long kWall = ScriptedHost::kDefaultWall;
 constexpr long kUptime = ScriptedHost::kDefaultUptime;
 constexpr long kAway = 20;  // seconds between the first launch and the next
@@ -34,7 +34,7 @@ void PrintTo(const StoredCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class StoredTimes : public ClockWorld, public ::testing::WithParamInterface<StoredCase> {};
+class StoredTimes : public AppClocks, public ::testing::WithParamInterface<StoredCase> {};
 
 TEST_P(StoredTimes, ALaunchOverThemKeepsTheClockSane) {
     const StoredCase& c = GetParam();
@@ -136,10 +136,13 @@ class FixedHost : public HostBridge {
     int64_t wall_, uptime_;
 };
 
-TEST_F(ClockWorld, HostReadingsAtTheExtremesKeepTheClockSane) {
+class HostReadings : public AppClocks {};
+
+TEST_F(HostReadings, AtTheExtremesKeepTheClockSane) {
     constexpr int64_t kLow = std::numeric_limits<int64_t>::min(), kHigh = std::numeric_limits<int64_t>::max();
     const std::vector<std::pair<int64_t, int64_t>> readings = {
         {kHigh, kUptime}, {kLow, kUptime}, {kWall, kHigh}, {kWall, kLow}, {kHigh, kHigh}, {kLow, kLow}};
+    // Each host replaces the world's scripted one for the rest of the test (host() is not used again).
     for (const auto& [wall, uptime] : readings) {
         SCOPED_TRACE(std::to_string(wall) + " " + std::to_string(uptime));
         HostBridge::install(std::make_unique<FixedHost>(wall, uptime));

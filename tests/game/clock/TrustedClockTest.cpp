@@ -4,15 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "ClockWorld.h"
+#include "AppClocks.h"
 
 namespace {
 
-using clocktest::ClockWorld;
 constexpr long kWall = ScriptedHost::kDefaultWall;
 constexpr long kUptime = ScriptedHost::kDefaultUptime;
 
-class TrustedClock : public ClockWorld {};
+using clocktest::AppClocks;
+
+class TrustedClock : public AppClocks {};
 
 TEST_F(TrustedClock, FirstLaunchAnchorsTheClockAndStartsTheCountdownAtFullTime) {
     launch();
@@ -50,7 +51,7 @@ struct AwayCase {
     std::vector<std::string> lines;  // lines the return must log
 };
 
-class TimeAway : public ClockWorld, public ::testing::WithParamInterface<AwayCase> {};
+class TimeAway : public AppClocks, public ::testing::WithParamInterface<AwayCase> {};
 
 TEST_P(TimeAway, IsTakenFromTheCountdown) {
     const AwayCase& c = GetParam();
@@ -187,7 +188,7 @@ TEST_F(TrustedClock, WrittenTimesSurviveTheProcess) {
     launch();
     countdown().setLeftTime(42);
     background();
-    engine::SettingsStore::setDataFolder(folder_.string());  // reopens the file
+    engine::SettingsStore::setDataFolder(dataFolder().string());  // reopens the file
     EXPECT_EQ(stored(TimeData::kExitKey), std::to_string(kWall));
     EXPECT_EQ(storedLeftTime(), 42);
 }
@@ -212,7 +213,7 @@ TEST_F(TrustedClock, APauseBeforeTheCountdownStartsStoresTheExitTimeAndKeepsTheL
 // --- a host that cannot tell the seconds since boot -------------------------------------------------------
 
 // The host may be unable to tell, then or only later; the time away must count either way.
-class UnknownUptime : public ClockWorld, public ::testing::WithParamInterface<bool> {};
+class UnknownUptime : public AppClocks, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(UnknownUptime, TheWallClockMeasuresTheTimeAway) {
     const bool knownAtFirstLaunch = GetParam();
@@ -235,7 +236,7 @@ TEST_P(UnknownUptime, TheWallClockMeasuresTheTimeAway) {
 INSTANTIATE_TEST_SUITE_P(TrustedClock, UnknownUptime, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& param) {
                              return std::string(param.param ? "AfterTheAnchorWasStored"
-                                                           : "FromTheFirstLaunch");
+                                                            : "FromTheFirstLaunch");
                          });
 
 }  // namespace

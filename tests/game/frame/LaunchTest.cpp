@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AppDelegate.h"
-#include "FrameWorld.h"
+#include "GameWorld.h"
 #include "LoadLayer.h"
 #include "LogoScene.h"
 #include "engine/Director.h"
@@ -11,12 +11,10 @@
 #include "engine/Transition.h"
 
 namespace {
-using frametest::findNode;
-using frametest::findPicture;
 
-class LaunchTest : public frametest::FrameWorld {
+class LaunchTest : public testing_support::GameWorld {
   protected:
-    engine::Node* logo() { return findPicture(director().getRunningScene(), "mingtai_logo.png"); }
+    engine::Node* logo() { return picture("mingtai_logo.png"); }
     AppDelegate app;
 };
 
@@ -24,38 +22,38 @@ TEST_F(LaunchTest, TheLogoFadesInThenTheLoadingScreenTakesOverAfterOnePointSixSe
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     EXPECT_DOUBLE_EQ(director().getAnimationInterval(), 1.0 / 60);
     step();  // the first scene is put on screen in the first frame
-    ASSERT_NE(findNode<LogoScene>(director().getRunningScene()), nullptr);
+    ASSERT_NE(screen<LogoScene>(), nullptr);
     // The countdown runs and the trusted enter time is stored.
     ASSERT_NE(GlobalSchedule::m_pSchedule, nullptr);
     EXPECT_EQ(GlobalSchedule::m_pSchedule->getLeftTime(), 300);
     EXPECT_FALSE(engine::SettingsStore::get().getStringForKey(TimeData::kEnterKey).empty());
 
-    stepSeconds(0.05 - 1.0 / 60);
+    wait(0.05 - 1.0 / 60);
     EXPECT_EQ(logo(), nullptr) << "the logo shows after 0.1 s";
-    stepSeconds(0.1);
+    wait(0.1);
     engine::Node* shown = logo();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->getPosition(), engine::Vec2(320, 480));
     EXPECT_LT(shown->getOpacity(), 255);
-    stepSeconds(0.5);
+    wait(0.5);
     EXPECT_EQ(shown->getOpacity(), 255);
 
-    stepSeconds(1.6 - 0.65 - 1.0 / 60);
+    wait(1.6 - 0.65 - 1.0 / 60);
     EXPECT_FALSE(director().isInTransition());
     EXPECT_EQ(Global::toIns()->getNextScene(), 99);
-    stepSeconds(2.0 / 60);
+    wait(2.0 / 60);
     ASSERT_TRUE(director().isInTransition());
     auto* fade = dynamic_cast<engine::TransitionFade*>(director().getRunningScene());
     ASSERT_NE(fade, nullptr);
     EXPECT_FLOAT_EQ(fade->getDuration(), 1.0f);
-    EXPECT_NE(findNode<LoadLayer>(fade->getInScene()), nullptr);
+    EXPECT_NE(screen<LoadLayer>(fade->getInScene()), nullptr);
     EXPECT_EQ(Global::toIns()->getNextScene(), 99);
 
-    stepSeconds(1.05);
+    wait(1.05);
     EXPECT_FALSE(director().isInTransition());
-    LoadLayer* loading = findNode<LoadLayer>(director().getRunningScene());
+    LoadLayer* loading = screen<LoadLayer>();
     ASSERT_NE(loading, nullptr);
-    EXPECT_NE(findPicture(loading, LoadLayer::cardPicture(loading->getCard())), nullptr);
+    EXPECT_NE(picture(LoadLayer::cardPicture(loading->getCard()), loading), nullptr);
     EXPECT_EQ(countLogged("释放Logo"), 1);
 }
 

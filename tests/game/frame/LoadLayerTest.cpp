@@ -6,10 +6,11 @@
 #include <set>
 #include <vector>
 
-#include "FrameWorld.h"
+#include "GameWorld.h"
 #include "LoadLayer.h"
 #include "ResCatalogue.h"
 #include "SceneRegistry.h"
+#include "UnbuildableScreen.h"
 #include "engine/Director.h"
 #include "engine/Keypad.h"
 #include "engine/Random.h"
@@ -19,8 +20,7 @@
 #include "engine/Transition.h"
 
 namespace {
-using frametest::findNode;
-using frametest::findPicture;
+using frametest::UnbuildableScreen;
 
 constexpr int kArrivedTag = 4242;
 // The screen a test routes to: an empty scene that says it has arrived.
@@ -30,27 +30,27 @@ engine::Scene* arrivedScene() {
     return s;
 }
 
-class LoadLayerTest : public frametest::FrameWorld {
+class LoadLayerTest : public testing_support::GameWorld {
   protected:
-    void SetUp() override {
-        FrameWorld::SetUp();
-        initGame();
-    }
     // The loading screen on its own, routing to `next`.
     LoadLayer* showLoading(int next) {
         Global::toIns()->setNextScene(next);
         engine::Scene* scene = LoadLayer::scene();
         run(scene);
-        return findNode<LoadLayer>(scene);
+        return screen<LoadLayer>(scene);
     }
     bool arrived() {
         engine::Scene* s = director().getRunningScene();
         return s && !director().isInTransition() && s->getTag() == kArrivedTag;
     }
     bool switching() { return director().isInTransition(); }
+    bool cached(const std::string& name) {
+        return engine::TextureCache::get().textureForName(name) != nullptr;
+    }
     int visibleDots(LoadLayer* layer) {
         int n = 0;
-        for (int tag = 1; tag <= 3; ++tag) n += layer->getCaption()->getChildByTag(tag)->isVisible();
+        engine::Node* caption = picture("ld_wenzi.png", layer);
+        for (int tag = 1; tag <= 3; ++tag) n += caption->getChildByTag(tag)->isVisible();
         return n;
     }
 };
@@ -58,14 +58,15 @@ class LoadLayerTest : public frametest::FrameWorld {
 TEST_F(LoadLayerTest, TheBoardShowsTheCaptionThreeDotsAndOneCardWithItsText) {
     LoadLayer* layer = showLoading(0);
     ASSERT_NE(layer, nullptr);
-    engine::Node* board = layer->getBoard();
-    ASSERT_EQ(board, findPicture(layer, "ld_hewenzi.png"));
+    engine::Node* board = picture("ld_hewenzi.png", layer);
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->getParent(), layer);
     EXPECT_EQ(board->getPosition(), engine::Vec2(320, 480));
     const float bw = board->getContentSize().width, bh = board->getContentSize().height;
     ASSERT_GT(bw, 0);
 
-    engine::Node* caption = layer->getCaption();
-    ASSERT_EQ(caption, findPicture(board, "ld_wenzi.png"));
+    engine::Node* caption = picture("ld_wenzi.png", board);
+    ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->getParent(), board);
     EXPECT_EQ(caption->getPosition(), engine::Vec2(0.4f * bw, -0.3f * bh));
     for (int i = 0; i < 3; ++i) {
@@ -80,13 +81,12 @@ TEST_F(LoadLayerTest, TheBoardShowsTheCaptionThreeDotsAndOneCardWithItsText) {
     const int card = layer->getCard();
     ASSERT_GE(card, 0);
     ASSERT_LT(card, LoadLayer::kCardCount);
-    engine::Node* picture = findPicture(board, LoadLayer::cardPicture(card));
-    ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->getPosition(), engine::Vec2(0.16f * bw, 0.5f * bh));
-    engine::TextLabel* text = layer->getText();
+    engine::Node* cardPicture = picture(LoadLayer::cardPicture(card), board);
+    ASSERT_NE(cardPicture, nullptr);
+    EXPECT_EQ(cardPicture->getPosition(), engine::Vec2(0.16f * bw, 0.5f * bh));
+    auto* text = label<engine::TextLabel>(LoadLayer::cardText(card), board);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->getParent(), board);
-    EXPECT_EQ(text->getString(), LoadLayer::cardText(card));
     EXPECT_EQ(text->getStyle().fontName, "Thonburi");
     EXPECT_EQ(text->getStyle().fontSize, 24);
     EXPECT_EQ(text->getStyle().dimensions, engine::Size(0.7f * bw, 0.8f * bh));
@@ -104,8 +104,8 @@ TEST_F(LoadLayerTest, EveryOneOfTheElevenCardsComesUpAndEachShowsItsOwnPictureAn
         engine::RefPtr<LoadLayer> layer(LoadLayer::create());
         const int card = layer->getCard();
         seen.insert(card);
-        EXPECT_NE(findPicture(layer.get(), LoadLayer::cardPicture(card)), nullptr);
-        EXPECT_EQ(layer->getText()->getString(), LoadLayer::cardText(card));
+        EXPECT_NE(picture(LoadLayer::cardPicture(card), layer.get()), nullptr);
+        EXPECT_NE(label<engine::TextLabel>(LoadLayer::cardText(card), layer.get()), nullptr);
     }
     EXPECT_EQ(seen.size(), std::size_t(LoadLayer::kCardCount));
     for (int c = 0; c < LoadLayer::kCardCount; ++c) {
@@ -150,7 +150,7 @@ TEST_F(LoadLayerTest, EachTargetRequestsItsListsAndEveryEntryCompletesDuplicates
         ScopedSceneEntry target({c.scene, "Arrived", &arrivedScene});
         LoadLayer* layer = showLoading(c.scene);
         if (c.listTwice) layer->mainLayerRes();
-        stepSeconds(2.0);
+        wait(2.0);
         ASSERT_TRUE(stepUntil([&] { return switching(); }, 600));
         EXPECT_EQ(layer->getPictures().size(), c.pictures);
         EXPECT_EQ(layer->getLoadedCount(), int(c.pictures));
@@ -160,7 +160,7 @@ TEST_F(LoadLayerTest, EachTargetRequestsItsListsAndEveryEntryCompletesDuplicates
         EXPECT_EQ(layer->getPictures(), expected);
         for (const std::string& name : expected) EXPECT_TRUE(cached(name)) << name;
         EXPECT_EQ(countLogged("nextScene === " + std::to_string(c.scene)), 1);
-        stepSeconds(1.05);
+        wait(1.05);
         EXPECT_TRUE(arrived());
         EXPECT_EQ(countLogged("释放加载"), 1);
         director().reset();
@@ -169,11 +169,10 @@ TEST_F(LoadLayerTest, EachTargetRequestsItsListsAndEveryEntryCompletesDuplicates
 }
 
 TEST_F(LoadLayerTest, AMissingPictureStillCountsAndTheScreenSwitches) {
-    useAssets({"TP_BG.png", "nl_bg.png"});
-    initGame();
+    useAssetsWithout({"TP_BG.png", "nl_bg.png"});
     ScopedSceneEntry target({99, "Arrived", &arrivedScene});
     LoadLayer* layer = showLoading(99);
-    stepSeconds(2.0);
+    wait(2.0);
     ASSERT_TRUE(stepUntil([&] { return switching(); }, 600));
     EXPECT_EQ(layer->getLoadedCount(), 62);
     EXPECT_FALSE(cached("TP_BG.png"));
@@ -188,10 +187,10 @@ TEST_F(LoadLayerTest, TheCardStaysTwoSecondsEvenWhenEveryPictureIsCached) {
     for (const std::string& name : names) held.emplace_back(engine::TextureCache::get().addImage(name));
 
     showLoading(99);
-    stepSeconds(2.0 - 2.0 / 60);
+    wait(2.0 - 2.0 / 60);
     EXPECT_FALSE(switching());
     EXPECT_EQ(countLogged("nextScene ==="), 0);
-    stepSeconds(3.0 / 60);
+    wait(3.0 / 60);
     EXPECT_TRUE(switching());
     EXPECT_EQ(countLogged("nextScene === 99"), 1);
 }
@@ -205,41 +204,53 @@ TEST_F(LoadLayerTest, ANumberWithoutAScreenKeepsTheLoadingScreenUp) {
         SCOPED_TRACE(c.scene);
         ASSERT_EQ(SceneRegistry::find(c.scene), nullptr);
         LoadLayer* layer = showLoading(c.scene);
-        stepSeconds(2.0);
+        wait(2.0);
         stepUntil([&] { return layer->getLoadedCount() == int(layer->getPictures().size()); }, 600);
-        stepSeconds(1.0);
+        wait(1.0);
         EXPECT_FALSE(switching());
-        EXPECT_EQ(findNode<LoadLayer>(director().getRunningScene()), layer);
+        EXPECT_EQ(screen<LoadLayer>(), layer);
         EXPECT_EQ(layer->getPictures().empty(), !c.routable);
         EXPECT_EQ(countLogged("the loading screen stays"), 1);
         EXPECT_EQ(countLogged("nextScene ==="), c.routable ? 1 : 0);
         // The back key still works.
-        int before = host().finishes;
+        int before = host().finishCount();
         director().queueKey(engine::Key::Back);
         step();
-        EXPECT_EQ(host().finishes, before + 1);
+        EXPECT_EQ(host().finishCount(), before + 1);
         director().reset();
         clearLogs();
     }
 }
 
+TEST_F(LoadLayerTest, AScreenThatCannotBeBuiltKeepsTheLoadingScreenUpAndSaysWhy) {
+    ScopedSceneEntry unbuildable({104, "UnbuildableScreen", &UnbuildableScreen::scene});
+    LoadLayer* layer = showLoading(104);
+    wait(2.0);
+    stepUntil([&] { return layer->getLoadedCount() == int(layer->getPictures().size()); }, 600);
+    wait(1.0);
+    EXPECT_FALSE(switching());
+    EXPECT_EQ(screen<LoadLayer>(), layer);
+    EXPECT_EQ(countLogged("UnbuildableScreen (scene 104) could not be built"), 1);
+    EXPECT_EQ(countLogged("the loading screen stays"), 1);
+}
+
 TEST_F(LoadLayerTest, TheBackKeyAsksTheHostOncePerPressAndLoadingGoesOn) {
     ScopedSceneEntry target({99, "Arrived", &arrivedScene});
     showLoading(99);
-    stepSeconds(0.5);
+    wait(0.5);
     director().queueKey(engine::Key::Back);
     step();
-    EXPECT_EQ(host().finishes, 1);
+    EXPECT_EQ(host().finishCount(), 1);
     director().queueKey(engine::Key::Menu);
     director().queueKey(engine::Key::Back);
     director().queueKey(engine::Key::Back);
     step();
-    EXPECT_EQ(host().finishes, 3);
-    stepSeconds(1.5);
+    EXPECT_EQ(host().finishCount(), 3);
+    wait(1.5);
     ASSERT_TRUE(stepUntil([&] { return switching(); }, 600));
-    stepSeconds(1.05);
+    wait(1.05);
     EXPECT_TRUE(arrived());
-    EXPECT_EQ(host().finishes, 3);
+    EXPECT_EQ(host().finishCount(), 3);
 }
 
 TEST_F(LoadLayerTest, PicturesOnlyTheScreenBeforeUsedAreDroppedOnTheWayToTheNext) {
@@ -256,9 +267,9 @@ TEST_F(LoadLayerTest, PicturesOnlyTheScreenBeforeUsedAreDroppedOnTheWayToTheNext
     director().replaceScene(engine::TransitionFade::create(1.0f, LoadLayer::scene()));
     step();
     EXPECT_FALSE(cached("zt_bg.png"));
-    stepSeconds(2.0);
+    wait(2.0);
     ASSERT_TRUE(stepUntil([&] { return switching(); }, 600));
-    stepSeconds(1.05);
+    wait(1.05);
     ASSERT_TRUE(arrived());
     EXPECT_FALSE(cached("fish_bg1.png"));
     EXPECT_TRUE(cached("TP_BG.png"));
@@ -267,12 +278,12 @@ TEST_F(LoadLayerTest, PicturesOnlyTheScreenBeforeUsedAreDroppedOnTheWayToTheNext
 TEST_F(LoadLayerTest, ALoadingScreenGoneBeforeItsPicturesArriveRoutesNowhere) {
     ScopedSceneEntry target({100, "Arrived", &arrivedScene});
     LoadLayer* layer = showLoading(100);
-    stepSeconds(2.0 - 1.0 / 60);
+    wait(2.0 - 1.0 / 60);
     ASSERT_TRUE(stepUntil([&] { return !layer->getPictures().empty(); }, 10));
     ASSERT_LT(layer->getLoadedCount(), 216);
     layer->removeFromParent();  // the last reference: the layer dies here
     EXPECT_EQ(countLogged("释放加载"), 1);
-    stepSeconds(1.0);
+    wait(1.0);
     settlePictures();
     step();
     EXPECT_EQ(countLogged("nextScene ==="), 0);

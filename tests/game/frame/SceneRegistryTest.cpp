@@ -5,9 +5,11 @@
 
 #include "EngineWorld.h"
 #include "SceneRegistry.h"
+#include "UnbuildableScreen.h"
 #include "engine/Scene.h"
 
 namespace {
+using frametest::UnbuildableScreen;
 
 engine::Scene* probeScene() {
     return engine::Scene::create();
@@ -50,6 +52,15 @@ TEST_F(SceneRegistryTest, UnknownNumbersBuildNothingAndSayWhy) {
     clearLogs();
     EXPECT_EQ(SceneRegistry::create(104), nullptr);
     EXPECT_TRUE(logged("Broken"));
+}
+
+TEST_F(SceneRegistryTest, AScreenWhoseLayerCannotBeBuiltGivesNoSceneAndTheRegistrySaysSo) {
+    EXPECT_EQ(UnbuildableScreen::create(), nullptr);
+    ScopedSceneEntry unbuildable({103, "UnbuildableScreen", &UnbuildableScreen::scene});
+    clearLogs();
+    // Not an empty scene that would pass for the screen.
+    EXPECT_EQ(SceneRegistry::create(103), nullptr);
+    EXPECT_TRUE(logged("UnbuildableScreen (scene 103) could not be built"));
 }
 
 TEST_F(SceneRegistryTest, AnAddedScreenShadowsTheNumberWhileItLivesAndLeavesNoTrace) {

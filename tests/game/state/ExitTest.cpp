@@ -1,31 +1,21 @@
 // The back key of every screen ends up asking the host to end the app.
-#include <memory>
-
-#include "GameStateFixture.h"
-#include "HostBridge.h"
+#include "GameWorld.h"
 
 namespace gamestate {
 namespace {
 
-class CountingHost : public HostBridge {
-  public:
-    explicit CountingHost(int& finishes) : finishes_(finishes) {}
-    void finishTheGame() override { ++finishes_; }
-    int64_t getSystemUpdateTimeSec() override { return 0; }
-
-  private:
-    int& finishes_;
+class Exit : public testing_support::GameWorld {
+  protected:
+    Global* g = Global::toIns();
 };
 
-TEST_F(GameStateTest, ExitGameAsksTheHostOnce) {
-    int finishes = 0;
-    HostBridge::install(std::make_unique<CountingHost>(finishes));
+TEST_F(Exit, ExitGameAsksTheHostOnce) {
     g->ExitGame();
-    HostBridge::install(nullptr);
-    EXPECT_EQ(finishes, 1);
+    EXPECT_EQ(host().finishCount(), 1);
     // Without a host the request is logged and dropped.
+    HostBridge::install(nullptr);
     g->ExitGame();
-    EXPECT_EQ(finishes, 1);
+    EXPECT_EQ(countLogged("no host installed; finishTheGame ignored"), 1);
 }
 
 }  // namespace

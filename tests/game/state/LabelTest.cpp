@@ -1,8 +1,9 @@
 // Number labels over a digit strip found through the search paths, and the clock label.
 #include <fstream>
 
-#include "GameStateFixture.h"
+#include "GameWorld.h"
 #include "LabelAtlasUtil.h"
+#include "TempDir.h"
 #include "engine/CharMapLabel.h"
 #include "engine/FileUtils.h"
 #include "engine/ImageCodec.h"
@@ -11,29 +12,25 @@
 namespace gamestate {
 namespace {
 
-class LabelTest : public GameStateTest {
+class LabelTest : public testing_support::GameWorld {
   protected:
+    Global* g = Global::toIns();
     void SetUp() override {
-        GameStateTest::SetUp();
+        GameWorld::SetUp();
         // The clock strip as an asset: 11 glyphs of 21 x 28 pixels, in a folder of the search paths.
-        fs::create_directories(root_ / "assets" / "PicUniver");
+        std::filesystem::create_directories(assets_.path() / "PicUniver");
         engine::Image strip;
         strip.width = 231;
         strip.height = 28;
         strip.rgba.assign(std::size_t(231) * 28 * 4, 255);
         const std::vector<uint8_t> png = engine::encodePng(strip);
-        std::ofstream(root_ / "assets" / "PicUniver" / "time_label.png", std::ios::binary)
+        std::ofstream(assets_.path() / "PicUniver" / "time_label.png", std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
         engine::FileUtils::get().reset();
-        engine::FileUtils::get().setAssetRoot((root_ / "assets").string());
+        engine::FileUtils::get().setAssetRoot(assets_.str());
         g->initGame();
     }
-    void TearDown() override {
-        engine::drainAutoreleasePool();
-        engine::TextureCache::get().removeAll();
-        engine::FileUtils::get().reset();
-        GameStateTest::TearDown();
-    }
+    testing_support::TempDir assets_;
 };
 
 TEST_F(LabelTest, TheClockLabelShowsTheClockTextAtTheGivenHeight) {

@@ -1,10 +1,15 @@
 // The screen layout for the device's window: which band is cut off, the visible edges in design units,
 // the fit factors and the director's policy.
-#include "GameStateFixture.h"
+#include "GameWorld.h"
 #include "engine/FileUtils.h"
 
 namespace gamestate {
 namespace {
+
+class Layout : public testing_support::GameWorld {
+  protected:
+    Global* g = Global::toIns();
+};
 
 struct LayoutCase {
     const char* device;
@@ -28,7 +33,7 @@ const LayoutCase kLayouts[] = {
     {"644x960 (100.6% wide)", 644, 960, 1, 1, 0, 640, 0, 960, ResolutionPolicy::ShowAll},
 };
 
-TEST_F(GameStateTest, LayoutCutsTheBandThatDoesNotFitAndSetsThePolicy) {
+TEST_F(Layout, LayoutCutsTheBandThatDoesNotFitAndSetsThePolicy) {
     for (const LayoutCase& c : kLayouts) {
         SCOPED_TRACE(c.device);
         g->resetForTests();
@@ -48,7 +53,7 @@ TEST_F(GameStateTest, LayoutCutsTheBandThatDoesNotFitAndSetsThePolicy) {
     }
 }
 
-TEST_F(GameStateTest, LayoutOfAnotherWindowLeavesNoFitFactorOfTheFirst) {
+TEST_F(Layout, LayoutOfAnotherWindowLeavesNoFitFactorOfTheFirst) {
     engine::Director::get().setWindowSize(engine::Size(1080, 1920));
     g->initGame();
     engine::Director::get().setWindowSize(engine::Size(1280, 720));
@@ -59,7 +64,7 @@ TEST_F(GameStateTest, LayoutOfAnotherWindowLeavesNoFitFactorOfTheFirst) {
     EXPECT_NEAR(g->getWinScaleY(), 0.375f, 1e-6);
 }
 
-TEST_F(GameStateTest, SearchPathsAreTheTwentyAssetFoldersInOrderOnce) {
+TEST_F(Layout, SearchPathsAreTheTwentyAssetFoldersInOrderOnce) {
     engine::FileUtils::get().reset();
     g->initGame();
     g->initGame();

@@ -1,9 +1,14 @@
 // Particle effects follow the picture scale: sizes and speeds grow with it, nothing changes at 1.0.
-#include "GameStateFixture.h"
+#include "GameWorld.h"
 #include "engine/Particles.h"
 
 namespace gamestate {
 namespace {
+
+class ParticleScale : public testing_support::GameWorld {
+  protected:
+    Global* g = Global::toIns();
+};
 
 engine::EmitterConfig sparks() {
     engine::EmitterConfig c;
@@ -19,7 +24,7 @@ engine::EmitterConfig sparks() {
     return c;
 }
 
-TEST_F(GameStateTest, ParticleSizesAndSpeedsFollowThePictureScale) {
+TEST_F(ParticleScale, ParticleSizesAndSpeedsFollowThePictureScale) {
     engine::RefPtr<engine::ParticleSystem> p = engine::ParticleSystem::createWithConfig(sparks(), nullptr);
     ASSERT_TRUE(p);
     g->doSomethingForPraticle(p.get());

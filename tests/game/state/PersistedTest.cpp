@@ -1,17 +1,22 @@
 // Coins, hearts and the tutorials' counts: defaults of a fresh installation, every write committed at once,
 // and each tutorial offered on the first two occasions only (never in time mode, but for the level select).
-#include "GameStateFixture.h"
+#include "GameWorld.h"
 #include "OnDisk.h"
 
 namespace gamestate {
 namespace {
 
-TEST_F(GameStateTest, AFreshInstallationHasNoCoinsAndFiveHearts) {
+class Persisted : public testing_support::GameWorld {
+  protected:
+    Global* g = Global::toIns();
+};
+
+TEST_F(Persisted, AFreshInstallationHasNoCoinsAndFiveHearts) {
     EXPECT_EQ(Global::MyMoney(), 0);
     EXPECT_EQ(Global::AiXinNum(), 5);
 }
 
-TEST_F(GameStateTest, CoinsAndHeartsAreCommittedTheMomentTheyChange) {
+TEST_F(Persisted, CoinsAndHeartsAreCommittedTheMomentTheyChange) {
     Global::saveMyMoney(Global::MyMoney() + 20);
     EXPECT_EQ(committedValue("myMoney"), "20");
     Global::saveAiXinNum(Global::AiXinNum() - 1);
@@ -19,7 +24,7 @@ TEST_F(GameStateTest, CoinsAndHeartsAreCommittedTheMomentTheyChange) {
     // The store keeps what the screens hand it, without bounds.
     Global::saveMyMoney(-3);
     EXPECT_EQ(Global::MyMoney(), -3);
-    relaunch();
+    restartProcess();
     EXPECT_EQ(Global::MyMoney(), -3);
     EXPECT_EQ(Global::AiXinNum(), 4);
 }
@@ -47,7 +52,7 @@ const Teach kTeaches[] = {
 };
 #undef TEACH
 
-TEST_F(GameStateTest, EachTutorialIsOfferedOnTheFirstTwoShowingsOnly) {
+TEST_F(Persisted, EachTutorialIsOfferedOnTheFirstTwoShowingsOnly) {
     for (const Teach& t : kTeaches) {
         SCOPED_TRACE(t.key);
         // Asking again without a showing does not use one up.
@@ -66,14 +71,14 @@ TEST_F(GameStateTest, EachTutorialIsOfferedOnTheFirstTwoShowingsOnly) {
     for (const Teach& t : kTeaches) EXPECT_EQ(store().getIntegerForKey(t.key, 0), 3) << t.key;
 }
 
-TEST_F(GameStateTest, TimeModeHidesEveryTutorialButTheLevelSelects) {
+TEST_F(Persisted, TimeModeHidesEveryTutorialButTheLevelSelects) {
     g->setSGMode(true);
     for (const Teach& t : kTeaches) EXPECT_EQ(t.due(*g), !t.offInTimeMode) << t.key;
     g->setSGMode(false);
     for (const Teach& t : kTeaches) EXPECT_TRUE(t.due(*g)) << t.key;
 }
 
-TEST_F(GameStateTest, ATutorialCountAtTheTopOfTheRangeStaysShown) {
+TEST_F(Persisted, ATutorialCountAtTheTopOfTheRangeStaysShown) {
     store().setIntegerForKey("dm_teach", 2147483647);
     g->saveTeachForDM();
     EXPECT_FALSE(g->teachForDM());

@@ -1,11 +1,17 @@
 // The property table the runner dumps and sets: names, JSON forms, accepted values, and a round trip of
 // every property through its own JSON.
-#include "GameStateFixture.h"
+#include "GameWorld.h"
 
 namespace gamestate {
 namespace {
 
-TEST_F(GameStateTest, AFreshLaunchDumpsEveryPropertyWithItsInitialValue) {
+class Properties : public testing_support::GameWorld {
+  protected:
+    Global* g = Global::toIns();
+};
+
+TEST_F(Properties, AFreshLaunchDumpsEveryPropertyWithItsInitialValue) {
+    g->init();  // as the first Global::toIns() leaves it, before launch lays out the screen
     EXPECT_EQ(g->propertiesJson(),
               R"({"WinZeroX":0,"WinWidthX":0,"WinZeroY":0,"WinHeighY":0,"WinScaleX":1,"WinScaleY":1,)"
               R"("CenterPos":[0, 0],"imageScale":1,"MusicOn":true,"EffectOn":true,"NextScene":99,)"
@@ -14,7 +20,7 @@ TEST_F(GameStateTest, AFreshLaunchDumpsEveryPropertyWithItsInitialValue) {
               R"("PauseBack":false})");
 }
 
-TEST_F(GameStateTest, SetAcceptsValuesOfThePropertysTypeOnly) {
+TEST_F(Properties, SetAcceptsValuesOfThePropertysTypeOnly) {
     struct Case {
         const char* name;
         const char* text;
@@ -53,7 +59,7 @@ TEST_F(GameStateTest, SetAcceptsValuesOfThePropertysTypeOnly) {
     EXPECT_EQ(g->getCenterPos(), engine::Vec2(320, 480.5f));
 }
 
-TEST_F(GameStateTest, TextsAreEscapedIntoValidJsonAndReadBack) {
+TEST_F(Properties, TextsAreEscapedIntoValidJsonAndReadBack) {
     g->setLoseL1(std::string("a\"b\\c\nd\x01") + "\xff" + "翻");
     // The byte that is not UTF-8 becomes an escaped U+FFFD.
     EXPECT_NE(g->propertiesJson().find(R"("LoseL1":"a\"b\\c\nd\u0001\ufffd翻")"), std::string::npos);
@@ -61,7 +67,7 @@ TEST_F(GameStateTest, TextsAreEscapedIntoValidJsonAndReadBack) {
     EXPECT_EQ(g->getLoseL2(), "tab\there 翻 \xF0\x9F\x98\x80 /");
 }
 
-TEST_F(GameStateTest, EveryPropertyRoundTripsThroughItsJson) {
+TEST_F(Properties, EveryPropertyRoundTripsThroughItsJson) {
     // Values away from the initial ones, so a property that ignores its input shows.
     const std::pair<const char*, const char*> values[] = {
         {"WinZeroX", "49.577"},

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "Global.h"
+#include "Rating.h"
 
 namespace {
 

@@ -1,10 +1,15 @@
 // Level records: the current game picks the keys, the best result and the best flowers are kept apart,
 // unlocks only become true, and the time-mode unlock needs three flowers in every game.
-#include "GameStateFixture.h"
+#include "GameWorld.h"
 #include "OnDisk.h"
 
 namespace gamestate {
 namespace {
+
+class Records : public testing_support::GameWorld {
+  protected:
+    Global* g = Global::toIns();
+};
 
 struct GameKey {
     int scene;
@@ -13,7 +18,7 @@ struct GameKey {
 const GameKey kGameKeys[] = {{101, "dianming"}, {102, "fanshu"}, {103, "lifa"},    {104, "caishuzi"},
                              {105, "tiaofang"}, {106, "guozi"},  {107, "cpaopao"}, {108, "fish"}};
 
-TEST_F(GameStateTest, EachGameKeepsItsRecordsUnderItsOwnKeysCommittedAtOnce) {
+TEST_F(Records, EachGameKeepsItsRecordsUnderItsOwnKeysCommittedAtOnce) {
     for (const GameKey& k : kGameKeys) {
         SCOPED_TRACE(k.key);
         g->setGuanQia(k.scene);
@@ -31,7 +36,7 @@ TEST_F(GameStateTest, EachGameKeepsItsRecordsUnderItsOwnKeysCommittedAtOnce) {
     }
 }
 
-TEST_F(GameStateTest, RecordsOutsideTheGamesReadZeroAndWriteNothing) {
+TEST_F(Records, RecordsOutsideTheGamesReadZeroAndWriteNothing) {
     for (int scene : {99, 100, 109, -1}) {
         SCOPED_TRACE(scene);
         g->setGuanQia(scene);
@@ -43,7 +48,7 @@ TEST_F(GameStateTest, RecordsOutsideTheGamesReadZeroAndWriteNothing) {
     EXPECT_TRUE(store().allValues().empty());
 }
 
-TEST_F(GameStateTest, OpenBookKeepsTheFastestTimeAndAStoredZeroMeansNeverPlayed) {
+TEST_F(Records, OpenBookKeepsTheFastestTimeAndAStoredZeroMeansNeverPlayed) {
     g->setGuanQia(Global::kOpenBook);
     EXPECT_TRUE(g->keepBestRecord("6.3", 1).resultStored);
     EXPECT_FALSE(g->keepBestRecord("7.0", 1).resultStored);
@@ -53,7 +58,7 @@ TEST_F(GameStateTest, OpenBookKeepsTheFastestTimeAndAStoredZeroMeansNeverPlayed)
     EXPECT_EQ(g->eveGameHua(), 2);
 }
 
-TEST_F(GameStateTest, MoreIsBetterGamesKeepTheHighestResult) {
+TEST_F(Records, MoreIsBetterGamesKeepTheHighestResult) {
     g->setGuanQia(Global::kHairCut);
     g->saveGameScro("25");
     EXPECT_TRUE(g->keepBestRecord("30", 3).resultStored);
@@ -63,7 +68,7 @@ TEST_F(GameStateTest, MoreIsBetterGamesKeepTheHighestResult) {
     EXPECT_EQ(g->eveGameScro(), "30");
 }
 
-TEST_F(GameStateTest, FewerFlowersKeepTheBestFlowersButMayRaiseTheBestResult) {
+TEST_F(Records, FewerFlowersKeepTheBestFlowersButMayRaiseTheBestResult) {
     g->setGuanQia(Global::kDianMing);
     g->keepBestRecord("85", 2);
     const Global::RecordUpdate later = g->keepBestRecord("95", 1);
@@ -73,7 +78,7 @@ TEST_F(GameStateTest, FewerFlowersKeepTheBestFlowersButMayRaiseTheBestResult) {
     EXPECT_EQ(g->eveGameHua(), 2);
 }
 
-TEST_F(GameStateTest, AStoredResultThatIsNotANumberCountsAsZero) {
+TEST_F(Records, AStoredResultThatIsNotANumberCountsAsZero) {
     struct Case {
         int scene;
         const char* stored;
@@ -97,7 +102,7 @@ TEST_F(GameStateTest, AStoredResultThatIsNotANumberCountsAsZero) {
     }
 }
 
-TEST_F(GameStateTest, TimeModeOpensOnlyWithThreeFlowersInEveryGame) {
+TEST_F(Records, TimeModeOpensOnlyWithThreeFlowersInEveryGame) {
     for (const GameKey& k : kGameKeys) store().setIntegerForKey(std::string(k.key) + "h", 3);
     store().setIntegerForKey("fishh", 2);
     EXPECT_FALSE(Global::totalHongHuaNum());  // 7 x 3 + 2 = 23
@@ -106,7 +111,7 @@ TEST_F(GameStateTest, TimeModeOpensOnlyWithThreeFlowersInEveryGame) {
     EXPECT_TRUE(Global::totalHongHuaNum());  // 24
 }
 
-TEST_F(GameStateTest, LevelZeroIsOpenWithoutAKeyAndUnlocksOnlyBecomeTrue) {
+TEST_F(Records, LevelZeroIsOpenWithoutAKeyAndUnlocksOnlyBecomeTrue) {
     EXPECT_TRUE(Global::getUnlockGuanQian(0));
     for (int i = 1; i <= 8; ++i) EXPECT_FALSE(Global::getUnlockGuanQian(i)) << i;
     Global::saveUnlockGuanQian(0);
@@ -122,7 +127,7 @@ TEST_F(GameStateTest, LevelZeroIsOpenWithoutAKeyAndUnlocksOnlyBecomeTrue) {
     EXPECT_FALSE(Global::getUnlockShiGuang());
     Global::saveUnlockShiGuang();
     EXPECT_EQ(committedValue("SGMODE"), "1");
-    relaunch();
+    restartProcess();
     EXPECT_TRUE(Global::getUnlockShiGuang());
     EXPECT_TRUE(Global::getUnlockGuanQian(3));
 }

@@ -1,13 +1,18 @@
 // The sound operations against the recording device: what the player hears with each switch.
-#include "GameStateFixture.h"
+#include "GameWorld.h"
 
 namespace gamestate {
 namespace {
 
+class Sound : public testing_support::GameWorld {
+  protected:
+    Global* g = Global::toIns();
+};
+
 using Rec = engine::AudioRecord;
 using Recs = std::vector<engine::AudioRecord>;
 
-TEST_F(GameStateTest, MusicOffPlaysNothingThenOnStartsItAndAPlayingTrackIsKept) {
+TEST_F(Sound, MusicOffPlaysNothingThenOnStartsItAndAPlayingTrackIsKept) {
     g->setMusicOn(false);
     g->playMusic("TP_bgMusic.mp3");
     EXPECT_EQ(sounds(), Recs{});
@@ -28,14 +33,14 @@ TEST_F(GameStateTest, MusicOffPlaysNothingThenOnStartsItAndAPlayingTrackIsKept) 
     EXPECT_EQ(sounds(), (Recs{Rec{"playMusicLoop", "other.mp3", 0}}));
 }
 
-TEST_F(GameStateTest, StopMusicWorksWithTheSwitchOff) {
+TEST_F(Sound, StopMusicWorksWithTheSwitchOff) {
     g->playMusic("TP_bgMusic.mp3");
     g->setMusicOn(false);
     g->stopMusci();
     EXPECT_FALSE(engine::Audio::get().isMusicPlaying());
 }
 
-TEST_F(GameStateTest, EffectsOffReturnMinusOneAndSoundNothing) {
+TEST_F(Sound, EffectsOffReturnMinusOneAndSoundNothing) {
     g->setEffectOn(false);
     EXPECT_EQ(g->playEffect("btnEff.mp3"), -1);
     const int loop = g->playEffectLoop("sl_count.mp3");
@@ -44,7 +49,7 @@ TEST_F(GameStateTest, EffectsOffReturnMinusOneAndSoundNothing) {
     EXPECT_EQ(sounds(), Recs{});
 }
 
-TEST_F(GameStateTest, EffectsOnReturnTheEnginesIdsAndALoopStopsById) {
+TEST_F(Sound, EffectsOnReturnTheEnginesIdsAndALoopStopsById) {
     const int once = g->playEffect("btnEff.mp3");
     const int loop = g->playEffectLoop("sl_count.mp3");
     EXPECT_GT(once, 0);
@@ -56,7 +61,7 @@ TEST_F(GameStateTest, EffectsOnReturnTheEnginesIdsAndALoopStopsById) {
     EXPECT_TRUE(engine::Audio::get().activeEffects().empty());
 }
 
-TEST_F(GameStateTest, AMissingFileNameIsRefusedWithoutASound) {
+TEST_F(Sound, AMissingFileNameIsRefusedWithoutASound) {
     EXPECT_EQ(g->playEffect(nullptr), -1);
     EXPECT_EQ(g->playEffectLoop(""), -1);
     g->playMusic(nullptr);

@@ -1,13 +1,18 @@
 // The time-mode chain: three different games from one seeded draw, and the pictures time mode preloads.
 #include <set>
 
-#include "GameStateFixture.h"
+#include "GameWorld.h"
 #include "ResCatalogue.h"
 
 namespace gamestate {
 namespace {
 
-TEST_F(GameStateTest, TheChainIsThreeDifferentGamesAndClearsRestart) {
+class TimeModeState : public testing_support::GameWorld {
+  protected:
+    Global* g = Global::toIns();
+};
+
+TEST_F(TimeModeState, TheChainIsThreeDifferentGamesAndClearsRestart) {
     for (uint64_t seed = 1; seed <= 50; ++seed) {
         engine::seedRandom(seed);
         g->setRestart(true);
@@ -23,7 +28,7 @@ TEST_F(GameStateTest, TheChainIsThreeDifferentGamesAndClearsRestart) {
     }
 }
 
-TEST_F(GameStateTest, TheChainIsTheSameForTheSameSeed) {
+TEST_F(TimeModeState, TheChainIsTheSameForTheSameSeed) {
     engine::seedRandom(42);
     g->randomSGGQ();
     const std::vector<int> first = g->getChain();
@@ -36,7 +41,7 @@ TEST_F(GameStateTest, TheChainIsTheSameForTheSameSeed) {
     EXPECT_EQ(g->getChain(), second);
 }
 
-TEST_F(GameStateTest, EveryGameCanOpenTheChain) {
+TEST_F(TimeModeState, EveryGameCanOpenTheChain) {
     std::set<int> openers;
     for (uint64_t seed = 1; seed <= 400; ++seed) {
         engine::seedRandom(seed);
@@ -46,7 +51,7 @@ TEST_F(GameStateTest, EveryGameCanOpenTheChain) {
     EXPECT_EQ(openers, (std::set<int>{101, 102, 103, 104, 105, 106, 107, 108}));
 }
 
-TEST_F(GameStateTest, NextGameFollowsTheChainIndex) {
+TEST_F(TimeModeState, NextGameFollowsTheChainIndex) {
     g->randomSGGQ();
     const std::vector<int> chain = g->getChain();
     for (int i = 0; i < 3; ++i) {
@@ -58,7 +63,7 @@ TEST_F(GameStateTest, NextGameFollowsTheChainIndex) {
     EXPECT_EQ(g->getNextSGGQ(), Global::kDianMing);
 }
 
-TEST_F(GameStateTest, LevelOrderTableAndItsInverse) {
+TEST_F(TimeModeState, LevelOrderTableAndItsInverse) {
     const int order[] = {106, 102, 103, 104, 105, 101, 107, 108, 109};
     for (int i = 0; i < 9; ++i) EXPECT_EQ(Global::getGQSX(i), order[i]) << i;
     for (int i = 0; i < 8; ++i) EXPECT_EQ(Global::levelIndexOfScene(order[i]), i) << order[i];
@@ -66,7 +71,7 @@ TEST_F(GameStateTest, LevelOrderTableAndItsInverse) {
     EXPECT_EQ(Global::levelIndexOfScene(99), -1);
 }
 
-TEST_F(GameStateTest, TimeModePicturesAreTheGamesListsThenItsOwn) {
+TEST_F(TimeModeState, TimeModePicturesAreTheGamesListsThenItsOwn) {
     // The roll call loads what its loading screen would, followed by time mode's own pictures.
     g->rollCallRes();
     g->commonRes();

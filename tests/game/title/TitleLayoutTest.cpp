@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "TitleWorld.h"
+#include "TitleFixture.h"
 #include "engine/Sprite.h"
 
-using title_test::TitleWorld;
+using title_test::TitleFixture;
 
 namespace {
 
@@ -62,16 +62,19 @@ const std::vector<WindowCase>& windowCases() {
     return cases;
 }
 
-class TitleLayout : public TitleWorld, public ::testing::WithParamInterface<WindowCase> {
+class TitleLayout : public TitleFixture, public ::testing::WithParamInterface<WindowCase> {
   protected:
-    void SetUp() override { setUpWindow(GetParam().width, GetParam().height); }
+    void SetUp() override {
+        TitleFixture::SetUp();
+        useWindow(GetParam().width, GetParam().height);
+    }
 
-    engine::Node* element(const std::string& name) const {
-        if (name == "challenge") return page->challengeButton();
-        if (name == "time") return page->timeModeButton();
-        if (name == "menu") return page->menuButton();
-        if (name == "music") return page->musicToggle();
-        if (name == "about") return page->aboutButton();
+    engine::Node* element(const std::string& name) {
+        if (name == "challenge") return challengeButton();
+        if (name == "time") return timeModeButton();
+        if (name == "menu") return menuButton();
+        if (name == "music") return musicToggle();
+        if (name == "about") return aboutButton();
         for (engine::Node* c : page->getChildren())
             if (c->pictureName() == name) return c;
         return nullptr;
@@ -102,11 +105,9 @@ TEST_P(TitleLayout, EveryElementSitsWhereTheBuildingTablePutsIt) {
         EXPECT_EQ(n->getAnchorPoint(), engine::Vec2(p.anchorX, p.anchorY));
         EXPECT_EQ(pageZ(n), p.z);
     }
-    EXPECT_EQ(pageZ(page->dimmingLayer()), 11);
-    EXPECT_FALSE(page->dimmingLayer()->isVisible());
-    EXPECT_EQ(pageZ(page->infoPanel()), 12);
-    EXPECT_FLOAT_EQ(page->infoPanel()->getScale(),
-                    Global::toIns()->getWinScaleX() * Global::toIns()->getWinScaleY());
+    // No dialog is open.
+    EXPECT_EQ(infoDialog(), nullptr);
+    EXPECT_EQ(aboutDialog(), nullptr);
 }
 
 // Both mode buttons are wholly on the screen once folded in, and wholly off it when folded out; the
@@ -115,15 +116,15 @@ TEST_P(TitleLayout, FoldingMovesTheModeButtonsOnAndOffTheVisibleArea) {
     const WindowCase& wc = GetParam();
     open();
     wait(2.0);
-    for (engine::Node* b : {static_cast<engine::Node*>(page->challengeButton()),
-                            static_cast<engine::Node*>(page->timeModeButton())}) {
+    for (engine::Node* b :
+         {static_cast<engine::Node*>(challengeButton()), static_cast<engine::Node*>(timeModeButton())}) {
         engine::Rect r = b->boundingBox();
         EXPECT_GE(r.minX(), wc.zeroX);
         EXPECT_LE(r.maxX(), wc.widthX);
     }
-    engine::Rect menu = page->menuButton()->boundingBox();
+    engine::Rect menu = menuButton()->boundingBox();
     for (engine::Node* b :
-         {static_cast<engine::Node*>(page->musicToggle()), static_cast<engine::Node*>(page->aboutButton())}) {
+         {static_cast<engine::Node*>(musicToggle()), static_cast<engine::Node*>(aboutButton())}) {
         // The tip of a folded button (the middle of its far edge) lies on the menu button.
         engine::Size s = b->getContentSize();
         engine::Vec2 tip = b->getParent()->convertToWorldSpace(
@@ -131,13 +132,13 @@ TEST_P(TitleLayout, FoldingMovesTheModeButtonsOnAndOffTheVisibleArea) {
         EXPECT_TRUE(menu.contains(tip)) << tip.x << "," << tip.y;
     }
 
-    tapNode(page->menuButton());
+    tapNode(menuButton());
     wait(0.6);
-    EXPECT_GE(page->timeModeButton()->boundingBox().minX(), wc.widthX);
-    EXPECT_LE(page->challengeButton()->boundingBox().maxX(), wc.zeroX);
+    EXPECT_GE(timeModeButton()->boundingBox().minX(), wc.widthX);
+    EXPECT_LE(challengeButton()->boundingBox().maxX(), wc.zeroX);
     // The fanned buttons reach out of the menu button's corner.
-    EXPECT_GT(page->musicToggle()->boundingBox().maxY(), menu.maxY());
-    EXPECT_GT(page->aboutButton()->boundingBox().maxX(), menu.maxX());
+    EXPECT_GT(musicToggle()->boundingBox().maxY(), menu.maxY());
+    EXPECT_GT(aboutButton()->boundingBox().maxX(), menu.maxX());
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, TitleLayout, ::testing::ValuesIn(windowCases()),

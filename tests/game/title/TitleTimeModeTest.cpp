@@ -2,21 +2,19 @@
 #include <set>
 
 #include "LoadLayer.h"
-#include "TitleWorld.h"
+#include "TitleFixture.h"
 #include "engine/Sprite.h"
 #include "engine/Transition.h"
 
-using title_test::TitleWorld;
+using title_test::TitleFixture;
 
 namespace {
 
-class TitleTimeMode : public TitleWorld {
+class TitleTimeMode : public TitleFixture {
   protected:
-    const std::string& buttonPicture() const {
-        return page->timeModeButton()->getNormalImage()->pictureName();
-    }
-    engine::Node* caption() const { return page->timeModeButton()->getChildByTag(TitlePage::kCaptionTag); }
-    engine::Node* plate() const { return page->timeModeButton()->getChildByTag(TitlePage::kLockPlateTag); }
+    const std::string& buttonPicture() { return timeModeButton()->getNormalImage()->pictureName(); }
+    engine::Node* caption() { return timeModeButton()->getChildByTag(TitlePage::kCaptionTag); }
+    engine::Node* plate() { return timeModeButton()->getChildByTag(TitlePage::kLockPlateTag); }
     void openUnlocked() {
         storeFlowers(3, 3);
         engine::SettingsStore::get().setBoolForKey("SGMODE", true);
@@ -26,11 +24,6 @@ class TitleTimeMode : public TitleWorld {
         ASSERT_EQ(enabledButtons(), 5);
         sounds();
     }
-    // After the page turn: the scene the page handed over to.
-    engine::Node* arrivedLayer() {
-        engine::Scene* s = director().getRunningScene();
-        return s && !s->isTransition() && !s->getChildren().empty() ? s->getChildren().at(0) : nullptr;
-    }
 };
 
 TEST_F(TitleTimeMode, TheVisitThatFirstSeesAllFlowersStoresTheUnlockAtOnceAndPlaysItOnce) {
@@ -38,7 +31,7 @@ TEST_F(TitleTimeMode, TheVisitThatFirstSeesAllFlowersStoresTheUnlockAtOnceAndPla
     engine::Scene* s = TitlePage::scene();
     EXPECT_TRUE(Global::getUnlockShiGuang()) << "stored while the page is built";
     EXPECT_TRUE(engine::SettingsStore::get().getBoolForKey("SGMODE", false));
-    page = dynamic_cast<TitlePage*>(s->getChildren().at(0));
+    page = screen<TitlePage>(s);
     run(s);
     EXPECT_TRUE(page->isUnlockPending());
     EXPECT_FALSE(caption()->isVisible());
@@ -48,11 +41,11 @@ TEST_F(TitleTimeMode, TheVisitThatFirstSeesAllFlowersStoresTheUnlockAtOnceAndPla
     EXPECT_EQ(enabledButtons(), 0);
     EXPECT_EQ(count(sounds(), "playEffect", "unlockGQ.mp3"), 1);
     wait(0.15);
-    EXPECT_EQ(page->lockSprite()->pictureName(), "TP_lock7.png");
-    float lockY = page->lockSprite()->getPositionY();
+    EXPECT_EQ(lockSprite()->pictureName(), "TP_lock7.png");
+    float lockY = lockSprite()->getPositionY();
     wait(0.55);  // the lock has dropped by the button's height and gone
-    EXPECT_FLOAT_EQ(page->lockSprite()->getPositionY(), lockY - 120);
-    EXPECT_FALSE(page->lockSprite()->isVisible());
+    EXPECT_FLOAT_EQ(lockSprite()->getPositionY(), lockY - 120);
+    EXPECT_FALSE(lockSprite()->isVisible());
     wait(0.3);  // the card is turning over
     EXPECT_FALSE(plate()->isVisible());
     EXPECT_EQ(buttonPicture().rfind("TP_fan", 0), 0u) << buttonPicture();
@@ -70,7 +63,7 @@ TEST_F(TitleTimeMode, TheVisitThatFirstSeesAllFlowersStoresTheUnlockAtOnceAndPla
     // A later visit shows the caption at once and plays nothing.
     director().replaceScene(TitlePage::scene());
     step();
-    page = dynamic_cast<TitlePage*>(director().getRunningScene()->getChildren().at(0));
+    page = screen<TitlePage>();
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(page->isUnlockPending());
     EXPECT_TRUE(caption()->isVisible());
@@ -93,7 +86,7 @@ TEST_F(TitleTimeMode, TwentyThreeFlowersLeaveTimeModeLocked) {
     std::set<std::string> seen;
     for (int i = 0; i < 70; ++i) {
         step();
-        seen.insert(page->lockSprite()->pictureName());
+        seen.insert(lockSprite()->pictureName());
     }
     EXPECT_EQ(seen, (std::set<std::string>{"TP_lock1.png", "TP_lock2.png", "TP_lock3.png", "TP_lock4.png",
                                            "TP_lock5.png"}));
@@ -102,7 +95,7 @@ TEST_F(TitleTimeMode, TwentyThreeFlowersLeaveTimeModeLocked) {
 TEST_F(TitleTimeMode, ChallengeModeTurnsThePageToTheLoadingScreenForTheLevelSelect) {
     Global::toIns()->setSGMode(true);
     openUnlocked();
-    tapNode(page->challengeButton());
+    tapNode(challengeButton());
     Global* g = Global::toIns();
     EXPECT_EQ(g->getNextScene(), 100);
     EXPECT_FALSE(g->getSGMode());
@@ -115,7 +108,7 @@ TEST_F(TitleTimeMode, ChallengeModeTurnsThePageToTheLoadingScreenForTheLevelSele
     EXPECT_FLOAT_EQ(turn->getDuration(), 1.0f);
     wait(1.0);
     step();
-    EXPECT_NE(dynamic_cast<LoadLayer*>(arrivedLayer()), nullptr);
+    EXPECT_NE(screen<LoadLayer>(), nullptr);
 }
 
 TEST_F(TitleTimeMode, UnlockedTimeModeDrawsTheChainAndLoadsItsFirstGame) {
@@ -124,7 +117,7 @@ TEST_F(TitleTimeMode, UnlockedTimeModeDrawsTheChainAndLoadsItsFirstGame) {
     g->setSGScro(250);
     g->setSGGQNow(3);
     openUnlocked();
-    tapNode(page->timeModeButton());
+    tapNode(timeModeButton());
     EXPECT_EQ(enabledButtons(), 0);
     EXPECT_TRUE(g->getSGMode());
     EXPECT_FALSE(g->getRestart());
@@ -143,14 +136,14 @@ TEST_F(TitleTimeMode, UnlockedTimeModeDrawsTheChainAndLoadsItsFirstGame) {
     EXPECT_FALSE(turn->isBackwards());
     wait(1.0);
     step();
-    EXPECT_NE(dynamic_cast<LoadLayer*>(arrivedLayer()), nullptr);
+    EXPECT_NE(screen<LoadLayer>(), nullptr);
 }
 
 // Taps queued in the frame a mode button is pressed: the page leaves once, for the first choice.
 TEST_F(TitleTimeMode, ThePageLeavesOnceEvenWhenMoreTapsArriveInTheSameFrame) {
     openUnlocked();
-    engine::Vec2 challenge = centreOf(page->challengeButton());
-    engine::Vec2 timeMode = centreOf(page->timeModeButton());
+    engine::Vec2 challenge = centreOf(challengeButton());
+    engine::Vec2 timeMode = centreOf(timeModeButton());
     touch(engine::TouchPhase::Began, 1, challenge.x, challenge.y);
     touch(engine::TouchPhase::Ended, 1, challenge.x, challenge.y);
     touch(engine::TouchPhase::Began, 2, 320, 600);

@@ -3,18 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "Runner.h"
 #include "SimGame.h"
+#include "engine/CharMapLabel.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/SettingsStore.h"
 #include "engine/Sprite.h"
+#include "engine/TextLabel.h"
 #include "engine/Texture.h"
+#include "engine/Transition.h"
 
 namespace {
 
@@ -69,6 +75,7 @@ class FakeGame : public sim::SimGame {
         engine::Sprite* secret = picture("secret.png", 50, 50);
         secret->setVisible(false);
         layer->addChild(secret, 2);
+        if (build) build(layer);
         engine::Director::get().runWithScene(scene);
         return true;
     }
@@ -104,12 +111,24 @@ class FakeGame : public sim::SimGame {
     sim::SceneInfo describe(engine::Scene* scene) override {
         return sim::SceneInfo{scene->getTag(), "Probe"};
     }
+    sim::PlayState playState(engine::Scene*) override { return play; }
 
     int launches = 0, shutdowns = 0, answer = 42;
     int64_t wall = 1000, uptime = 100;
     ProbeLayer* layer = nullptr;
     engine::Sprite* top = nullptr;
+    std::function<void(engine::Layer*)> build;  // more nodes for the screen, added at launch
+    sim::PlayState play;
 };
+
+// A menu item showing a picture of w x h at (x, y), which logs its taps.
+engine::SpriteMenuItem* button(const char* name, float x, float y, int w = 60, int h = 40) {
+    auto* item = engine::SpriteMenuItem::create(
+        engine::Sprite::createWithTexture(engine::Texture::createWithSize(w, h, name)), nullptr,
+        [name](engine::Ref*) { engine::log("tapped %s", name); });
+    item->setPosition(x, y);
+    return item;
+}
 
 class RunnerTest : public ::testing::Test {
   protected:
@@ -194,6 +213,145 @@ TEST_F(RunnerTest, TapSpriteTapsTheTopMostVisiblePicture) {
         R"({"error":"tap-sprite: no visible sprite shows secret.png","line":2,"command":"tap-sprite secret.png"})");
 }
 
+// The screen of the item and label tests: menus under a moved and scaled group, a toggle, a disabled
+// item, a disabled menu, a hidden group, a turned item, and both kinds of label.
+void buildMenus(engine::Layer* layer) {
+    engine::Node* group = engine::Node::create();
+    group->setPosition(100, 200);
+    group->setScale(2);
+    layer->addChild(group, 3);
+    auto* toggle =
+        engine::ToggleMenuItem::create({button("on.png", 0, 0, 30, 30), button("off.png", 0, 0, 30, 30)});
+    toggle->setSelectedIndex(1);
+    toggle->setPosition(100, 0);
+    auto* disabled = button("gone.png", 500, 500);
+    disabled->setEnabled(false);
+    auto* play = button("play.png", 10, 20);
+    play->setTag(5);
+    group->addChild(engine::Menu::create({play, toggle, disabled}));
+
+    auto* off = engine::Menu::create({button("later.png", 600, 100)});
+    off->setEnabled(false);
+    layer->addChild(off, 4);
+
+    engine::Node* hidden = engine::Node::create();
+    hidden->setVisible(false);
+    hidden->addChild(engine::Menu::create({button("hidden.png", 20, 20)}));
+    layer->addChild(hidden, 5);
+
+    auto* turned = button("turn.png", 300, 300, 60, 20);
+    turned->setRotation(90);
+    // Drawn below the layer's pictures, so listed first.
+    layer->addChild(engine::Menu::create({turned, button("play.png", 400, 900)}), -2);
+
+    layer->addChild(engine::TextLabel::create("你好 \"world\"", "Arial", 20), 6);
+    auto* digits =
+        engine::CharMapLabel::create("123", engine::Texture::createWithSize(100, 20, "digits.png"), 10);
+    digits->setPosition(50, 60);
+    digits->setVisible(false);
+    layer->addChild(digits, -3);
+}
+
+TEST_F(RunnerTest, ItemsAndLabelsAreListedInDrawingOrderWithTheirBoxesOnTheScreen) {
+    FakeGame game;
+    game.build = buildMenus;
+    ASSERT_EQ(run("frames 1\ndump\n", game), 0) << out.str();
+    const std::string dump = lines().back();
+    const std::string items =
+        R"("items":[)"
+        // Turned a quarter: its box is 20 wide and 60 tall.
+        R"({"picture":"turn.png","tag":-1,"x":300,"y":300,"w":20,"h":60,"visible":true,"enabled":true},)"
+        R"({"picture":"play.png","tag":-1,"x":400,"y":900,"w":60,"h":40,"visible":true,"enabled":true},)"
+        // Under the group at (100, 200) scaled by 2.
+        R"({"picture":"play.png","tag":5,"x":120,"y":240,"w":120,"h":80,"visible":true,"enabled":true},)"
+        // One toggle, by the picture of the sub-item it shows.
+        R"({"picture":"off.png","tag":-1,"x":300,"y":200,"w":60,"h":60,"visible":true,"enabled":true},)"
+        R"({"picture":"gone.png","tag":-1,"x":1100,"y":1200,"w":120,"h":80,"visible":true,"enabled":false},)"
+        R"({"picture":"later.png","tag":-1,"x":600,"y":100,"w":60,"h":40,"visible":true,"enabled":false},)"
+        R"({"picture":"hidden.png","tag":-1,"x":20,"y":20,"w":60,"h":40,"visible":false,"enabled":true}])";
+    EXPECT_NE(dump.find(items), std::string::npos) << dump;
+    // The digits (anchored at their lower left, three glyphs of 10 x 20) are drawn first.
+    const std::string labels = R"("labels":[{"text":"123","x":65,"y":70,"visible":false},)"
+                               R"({"text":"你好 \"world\"","x":0,"y":0,"visible":true}])";
+    EXPECT_NE(dump.find(labels), std::string::npos) << dump;
+    EXPECT_NE(dump.find(R"("game":null,"round":null)"), std::string::npos) << dump;
+}
+
+TEST_F(RunnerTest, TapItemTapsTheCentreOfTheNthVisibleItemShowingThePicture) {
+    FakeGame game;
+    game.build = buildMenus;
+    ASSERT_EQ(run("frames 1\ntap-item play.png\ntap-item play.png 2\ntap-item off.png\ndump\n", game), 0)
+        << out.str();
+    const std::string dump = lines().back();
+    EXPECT_NE(dump.find(R"("tapped play.png","tapped play.png"])"), std::string::npos) << dump;
+    // The toggle's tap switched it to its other sub-item.
+    EXPECT_NE(dump.find(R"({"picture":"on.png","tag":-1,"x":300,"y":200,)"), std::string::npos) << dump;
+
+    // A disabled item is still tapped where it lies: the menu lets the touch through to the layer.
+    FakeGame disabled;
+    disabled.build = buildMenus;
+    ASSERT_EQ(run("frames 1\ntap-item later.png\ndump\n", disabled), 0) << out.str();
+    EXPECT_NE(lines().back().find(R"("down 0 at 600.00 100.00","up 0")"), std::string::npos)
+        << lines().back();
+
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"tap-item hidden.png", "tap-item: no visible menu item shows hidden.png"},
+        {"tap-item play.png 3", "tap-item: fewer than 3 visible menu items show play.png"},
+        {"tap-item back.png", "tap-item: no visible menu item shows back.png"},
+    };
+    for (const auto& [line, message] : refused) {
+        FakeGame g;
+        g.build = buildMenus;
+        EXPECT_EQ(run("frames 1\n" + line + "\ndump\n", g), 1) << line;
+        ASSERT_EQ(lines().size(), 1u) << out.str();
+        EXPECT_NE(lines()[0].find(message), std::string::npos) << lines()[0];
+    }
+}
+
+TEST_F(RunnerTest, ATransitionNamesItsKindAndListsNoItems) {
+    struct Case {
+        std::function<engine::Scene*(engine::Scene*)> make;
+        const char* kind;
+    };
+    const std::vector<Case> cases = {
+        {[](engine::Scene* in) { return engine::TransitionFade::create(1, in); }, "fade"},
+        {[](engine::Scene* in) { return engine::TransitionPageTurn::create(1, in, false); }, "pageTurn"},
+        {[](engine::Scene* in) { return engine::TransitionPageTurn::create(1, in, true); }, "pageTurnBack"},
+    };
+    for (const Case& c : cases) {
+        FakeGame game;
+        game.build = buildMenus;
+        game.play.game = R"({"probe":1})";
+        out.str("");
+        sim::Runner runner(game, options, out);
+        ASSERT_TRUE(runner.start());
+        ASSERT_TRUE(runner.runLine("frames 1", 1));
+        engine::Scene* next = engine::Scene::create();
+        next->setTag(8);
+        engine::Director::get().replaceScene(c.make(next));
+        ASSERT_TRUE(runner.runLine("frames 1", 2));
+        ASSERT_TRUE(runner.runLine("dump", 3));
+        EXPECT_FALSE(runner.runLine("tap-item play.png", 4));
+        ASSERT_EQ(lines().size(), 2u) << out.str();
+        const std::string dump = lines()[0];
+        EXPECT_NE(dump.find(std::string(R"("transition":{"kind":")") + c.kind + R"(","out":{"scene":1,)"),
+                  std::string::npos)
+            << dump;
+        EXPECT_NE(dump.find(R"("items":[],"labels":[],"game":null,"round":null)"), std::string::npos) << dump;
+        EXPECT_NE(lines()[1].find("a transition is running"), std::string::npos) << lines()[1];
+    }
+}
+
+TEST_F(RunnerTest, ThePlayStateIsPrintedAsTheScreenWroteIt) {
+    FakeGame game;
+    game.play.game = R"({"hearts":3,"name":"x"})";
+    game.play.round = R"({"tick":12})";
+    ASSERT_EQ(run("frames 1\ndump\n", game), 0) << out.str();
+    EXPECT_NE(lines()[0].find(R"("game":{"hearts":3,"name":"x"},"round":{"tick":12},"host")"),
+              std::string::npos)
+        << lines()[0];
+}
+
 TEST_F(RunnerTest, DumpListsTheStateInDrawingOrderAndEscapesStoredTexts) {
     FakeGame game;
     const std::string script =
@@ -238,6 +396,80 @@ TEST_F(RunnerTest, AFailingLineStopsTheScriptWithAnErrorObject) {
     EXPECT_EQ(run("dump\n", noScene), 1);
     ASSERT_EQ(lines().size(), 1u);
     EXPECT_EQ(lines()[0], R"({"error":"no scene 9"})");
+}
+
+// Gives a few script lines, then fails as a disk or a pipe can.
+class FailingScript : public std::streambuf {
+  public:
+    explicit FailingScript(std::string text) : text_(std::move(text)) {
+        setg(text_.data(), text_.data(), text_.data() + text_.size());
+    }
+
+  protected:
+    int_type underflow() override { throw std::ios_base::failure("read error"); }
+
+  private:
+    std::string text_;
+};
+
+TEST_F(RunnerTest, AScriptThatCannotBeReadToItsEndIsAnError) {
+    FakeGame game;
+    FailingScript buffer("frames 1\ndump\n");
+    std::istream in(&buffer);
+    sim::Runner runner(game, options, out);
+    ASSERT_TRUE(runner.start());
+    EXPECT_EQ(runner.runScript(in), 1);
+    ASSERT_EQ(lines().size(), 2u) << out.str();
+    EXPECT_EQ(lines()[1], R"({"error":"the script could not be read past line 2"})");
+}
+
+TEST_F(RunnerTest, AByteOrderMarkBeforeTheFirstCommandIsSkipped) {
+    FakeGame game;
+    EXPECT_EQ(run("\xEF\xBB\xBF"
+                  "frames 1\ndump\n",
+                  game),
+              0)
+        << out.str();
+    // Only before the first line: elsewhere it is not a command.
+    FakeGame later;
+    EXPECT_EQ(run("frames 1\n\xEF\xBB\xBF"
+                  "dump\n",
+                  later),
+              1);
+}
+
+TEST_F(RunnerTest, ARunawayLineIsQuotedInPart) {
+    // 20 MB of one line (a file that is not a script): the error object names the start of it once.
+    const std::string huge(20u << 20, 'x');
+    FakeGame game;
+    EXPECT_EQ(run(huge + "\n", game), 1);
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_LT(lines()[0].size(), 1000u);
+    EXPECT_NE(lines()[0].find(R"("error":"unknown command 'xxx)"), std::string::npos) << lines()[0];
+    EXPECT_NE(lines()[0].find("more bytes)"), std::string::npos) << lines()[0];
+    EXPECT_NE(lines()[0].find(R"("line":1,"command":"xxx)"), std::string::npos) << lines()[0];
+
+    // A cut never splits a character: the quoted part stays the text's own bytes.
+    FakeGame chinese;
+    std::string words;
+    for (int i = 0; i < 1000; ++i) words += "关";
+    EXPECT_EQ(run("tap-sprite " + words + "\n", chinese), 1);
+    EXPECT_EQ(lines()[0].find("\xEF\xBF\xBD"), std::string::npos) << "no replacement character";
+}
+
+TEST_F(RunnerTest, AFailedScreenshotSaysWhy) {
+    FakeGame game;
+    const std::string file = (folder / "no-such-folder" / "shot.png").string();
+    EXPECT_EQ(run("frames 1\nscreenshot " + file + "\n", game), 1);
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_NE(lines()[0].find("screenshot: cannot write " + file + ": No such file or directory"),
+              std::string::npos)
+        << lines()[0];
+
+    FakeGame written;
+    const std::string good = (folder / "shot.png").string();
+    ASSERT_EQ(run("frames 1\nscreenshot " + good + "\n", written), 0) << out.str();
+    EXPECT_GT(std::filesystem::file_size(good), 0u);
 }
 
 TEST_F(RunnerTest, TheDeviceClockMovesWithWaitsAlsoInTheBackground) {

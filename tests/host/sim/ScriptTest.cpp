@@ -36,6 +36,16 @@ TEST(ScriptLine, CommandsParseToTheirArguments) {
     ASSERT_TRUE(p.ok);
     EXPECT_EQ(p.command.kind, Command::Kind::KeyMenu);
 
+    p = parseLine("tap-item TP_btnU.png");
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.command.kind, Command::Kind::TapItem);
+    EXPECT_EQ(p.command.name, "TP_btnU.png");
+    EXPECT_EQ(p.command.index, 1);
+    p = parseLine("tap-item \"a b.png\" 3");
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.command.name, "a b.png");
+    EXPECT_EQ(p.command.index, 3);
+
     EXPECT_EQ(parseLine("# only a comment").command.kind, Command::Kind::None);
     EXPECT_EQ(parseLine("   ").command.kind, Command::Kind::None);
 }
@@ -77,6 +87,12 @@ TEST(ScriptLine, SetKeepsTheValueAsWritten) {
     EXPECT_EQ(p.command.text, "3");
 }
 
+TEST(ScriptLine, RunsUpToADayAndClockJumpsUpToAYearAreTaken) {
+    for (const char* line :
+         {"wait 86400", "frames 5184000", "wall -31536000", "boot 31536000", "store k -2147483648"})
+        EXPECT_TRUE(parseLine(line).ok) << line << " -> " << parseLine(line).error;
+}
+
 TEST(ScriptLine, BadLinesAreRefusedWithAReason) {
     struct Case {
         const char* line;
@@ -86,10 +102,17 @@ TEST(ScriptLine, BadLinesAreRefusedWithAReason) {
         {"jump 3", "unknown command 'jump'"},
         {"wait", "wait: expected wait SECONDS"},
         {"wait -1", "bad number of seconds"},
-        {"wait 1e300", "bad number of seconds"},
+        {"wait 1e300", "wait: 1e300 seconds is out of range"},
         {"wait nan", "bad number of seconds"},
         {"wait 2s", "bad number of seconds"},
         {"frames 1.5", "frames: bad count"},
+        {"frames -1", "frames: bad count"},
+        // A day at most, as its comment says; the clocks may jump up to a year.
+        {"wait 86400.5", "wait: 86400.5 seconds is out of range (at most 86400)"},
+        {"frames 5184001", "frames: 5184001 is out of range (at most 5184000)"},
+        {"frames 99999999999999999999999", "is out of range"},
+        {"wall 31536001", "is out of range"},
+        {"boot 31536001", "is out of range"},
         {"tap 10", "tap: expected tap X Y"},
         {"tap x 10", "tap: bad point"},
         {"touch press 0 1 1", "expected down, move or up"},
@@ -97,11 +120,19 @@ TEST(ScriptLine, BadLinesAreRefusedWithAReason) {
         {"key home", "expected back or menu"},
         {"dump now", "no arguments"},
         {"store k 1.5", "expected an integer, true, false or a text"},
-        {"store k 99999999999", "expected an integer"},
+        {"store k 99999999999", "store: 99999999999 is out of range"},
+        {"store k -2147483649", "is out of range"},
         {"store k \"open", "not closed"},
         {"store k \"bad \\q\"", "unknown escape"},
         {"set OnlyName", "set NAME VALUE"},
         {"tap-sprite", "tap-sprite NAME"},
+        // A text label is drawn as a picture without a name: an empty one must not aim at it.
+        {"tap-sprite \"\"", "tap-sprite: empty picture name"},
+        {"tap-item \"\"", "tap-item: empty picture name"},
+        {"tap-item", "tap-item PICTURE [N]"},
+        {"tap-item a.png 1 2", "tap-item PICTURE [N]"},
+        {"tap-item a.png 0", "expected a position from 1"},
+        {"tap-item a.png second", "expected a position from 1"},
     };
     for (const Case& c : cases) {
         auto p = parseLine(c.line);
