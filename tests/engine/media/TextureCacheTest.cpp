@@ -328,16 +328,25 @@ TEST_F(TextureCacheTest, ADecodeThatFailsAfterItsSizeWasCountedGivesItsShareBack
     EXPECT_NE(cache.addImage("whole.png"), nullptr);
 }
 
+namespace {
+std::string numberedPicture(int i) {
+    std::string name = "p";
+    name += std::to_string(i);
+    name += ".png";
+    return name;
+}
+}  // namespace
+
 // Several workers decode at once: the pictures they take up together stay within the budget, and the
 // ones refused come back null in request order like any missing picture.
 TEST_F(TextureCacheTest, DecodesUnderWayCountAgainstTheBudgetTogether) {
     const int kPictures = 12;
-    for (int i = 0; i < kPictures; ++i) picture("p" + std::to_string(i) + ".png", 64, 64, uint8_t(i));
+    for (int i = 0; i < kPictures; ++i) picture(numberedPicture(i), 64, 64, uint8_t(i));
     cache.setMemoryBudget(5 * 64 * 64 * kPixelBytes);
     std::vector<std::string> order;
     int loaded = 0;
     for (int i = 0; i < kPictures; ++i) {
-        const std::string name = "p" + std::to_string(i) + ".png";
+        const std::string name = numberedPicture(i);
         cache.loadAsync(name, [&order, &loaded, name](engine::Texture* t) {
             order.push_back(name);
             loaded += t != nullptr;
@@ -345,7 +354,7 @@ TEST_F(TextureCacheTest, DecodesUnderWayCountAgainstTheBudgetTogether) {
     }
     settle();
     ASSERT_EQ(order.size(), std::size_t(kPictures));
-    for (int i = 0; i < kPictures; ++i) EXPECT_EQ(order[std::size_t(i)], "p" + std::to_string(i) + ".png");
+    for (int i = 0; i < kPictures; ++i) EXPECT_EQ(order[std::size_t(i)], numberedPicture(i));
     EXPECT_EQ(loaded, 5);
     EXPECT_EQ(cache.cachedNames().size(), 5u);
     EXPECT_EQ(cache.memoryInUse(), 5 * 64 * 64 * kPixelBytes);
