@@ -7,6 +7,13 @@
 #include "PngInvariants.h"
 #include "engine/Log.h"
 
+// AddressSanitizer keeps freed blocks in a quarantine (256 MiB by default) that counts in the process's
+// memory: with pictures decoded one after another it alone would pass the memory limit the decoder is
+// held to. ASAN_OPTIONS still overrides this.
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=16";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::setLogEcho(false);  // every refused input logs a line; the fuzzer's own output is what counts
     return 0;
