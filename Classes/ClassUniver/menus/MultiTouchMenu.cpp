@@ -5,49 +5,27 @@
 
 using engine::MenuItem;
 using engine::RefPtr;
-using engine::TouchDispatcher;
-
-namespace {
-TouchDispatcher& dispatcher() {
-    return engine::Director::get().getTouchDispatcher();
-}
-}  // namespace
 
 MultiTouchMenu* MultiTouchMenu::create() {
     return engine::createDefault<MultiTouchMenu>();
 }
 
-MultiTouchMenu::~MultiTouchMenu() {
-    unregister();
-}
-
 bool MultiTouchMenu::init() {
     if (!Menu::init()) return false;
+    // Touch is on from the menu's init; the layer registers the menu when it enters the running scene (and
+    // again when a covered scene is popped back), and its destructor drops any registration left.
     setTouchMode(engine::TouchMode::AllAtOnce);
-    registerWithTouchDispatcher();
     return true;
 }
 
 void MultiTouchMenu::registerWithTouchDispatcher() {
-    auto* self = static_cast<engine::StandardTouchHandler*>(this);
-    if (!dispatcher().hasHandler(self)) dispatcher().addStandardHandler(self, kDefaultTouchPriority, this);
-}
-
-void MultiTouchMenu::unregister() {
-    dispatcher().removeHandler(static_cast<engine::StandardTouchHandler*>(this));
-}
-
-void MultiTouchMenu::onEnter() {
-    // The layer's own registration is skipped (this menu registered at creation); entering marks the node
-    // running so that its exit, which unregisters it, is called. A scene popped back in registers again.
-    Node::onEnter();
-    registerWithTouchDispatcher();
+    engine::Director::get().getTouchDispatcher().addStandardHandler(this, getTouchPriority(), this);
 }
 
 void MultiTouchMenu::onExit() {
+    // Whatever the registration: nothing stays pressed on a menu that left the tree.
     releaseAll();
     Menu::onExit();
-    unregister();
 }
 
 void MultiTouchMenu::releaseAll() {
@@ -61,7 +39,7 @@ void MultiTouchMenu::releaseAll() {
 }
 
 void MultiTouchMenu::ccTouchesBegan(const engine::TouchSet& touches, engine::TouchEvent*) {
-    if (!acceptsTouches()) return;
+    if (!takesTouches()) return;
     for (engine::Touch* touch : touches) {
         MenuItem* item = itemForTouch(touch);
         setSelectedItem(item);
@@ -73,7 +51,7 @@ void MultiTouchMenu::ccTouchesBegan(const engine::TouchSet& touches, engine::Tou
 }
 
 void MultiTouchMenu::ccTouchesMoved(const engine::TouchSet& touches, engine::TouchEvent*) {
-    if (!acceptsTouches()) {
+    if (!takesTouches()) {
         releaseAll();
         return;
     }
@@ -87,9 +65,9 @@ void MultiTouchMenu::ccTouchesEnded(const engine::TouchSet& touches, engine::Tou
     // A call-back may remove this menu or replace the scene.
     RefPtr<MultiTouchMenu> keep(this);
     for (engine::Touch* touch : touches) {
-        // Checked per finger: a call-back of the first lift may hide or disable the menu (a pause overlay
-        // opening), and then the second lift must not fire under it.
-        if (!acceptsTouches()) {
+        // Checked per finger: a call-back of the first lift may remove, hide or disable the menu (a pause
+        // overlay opening, the round ending), and then the second lift must not fire under it.
+        if (!takesTouches()) {
             releaseAll();
             return;
         }

@@ -33,11 +33,15 @@ class DesktopWindow {
     // False when SDL or the window could not start (logged).
     bool isValid() const;
     bool isAccelerated() const;
+    // The display's vsync paces the frames (only where it refreshes at the frame rate); otherwise the loop
+    // sleeps until each frame is due.
+    bool isVsynced() const;
 
     void setOnEnterBackground(std::function<void()> fn);
     void setOnEnterForeground(std::function<void()> fn);
 
-    // Runs the director's frames at its animation interval until the window closes or quit() is called.
+    // Runs the director's frames at its animation interval until the window closes or quit() is called,
+    // sleeping between frames.
     void run();
     // Handles pending events, then runs and shows one frame; false once the window has been closed.
     bool runOneFrame();

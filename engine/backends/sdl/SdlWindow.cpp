@@ -1,11 +1,13 @@
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "sdl/DesktopWindow.h"
+#include "sdl/FramePacer.h"
 #include "sdl/SdlInput.h"
 #include "sdl/SdlRenderer.h"
 
@@ -32,11 +34,28 @@ struct DesktopWindow::Impl {
     std::unique_ptr<SdlRenderer> renderer;
     SdlInput input;
     bool accelerated = false;
+    bool vsync = false;
     bool open = false;
     bool quitRequested = false;
     bool sdlStarted = false;
-    Uint64 nextFrame = 0;
+    FramePacer pacer;
 };
+
+namespace {
+// Seconds on SDL's steady high-resolution counter.
+double secondsNow() {
+    return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+}
+
+// The display's vsync may pace the frames only when it refreshes at the game's frame rate: the game's clocks
+// count frames, so a faster display must not speed the game up (the timed wait paces those).
+bool displayMatchesFrameRate(SDL_Window* window, double interval) {
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) != 0 || mode.refresh_rate <= 0)
+        return false;
+    return std::fabs(mode.refresh_rate - 1.0 / interval) <= 1.0;
+}
+}  // namespace
 
 DesktopWindow::DesktopWindow(const WindowOptions& o) : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
@@ -55,13 +74,18 @@ DesktopWindow::DesktopWindow(const WindowOptions& o) : impl_(std::make_unique<Im
         log("DesktopWindow: cannot open a %dx%d window: %s", w, h, SDL_GetError());
         return;
     }
-    if (!o.softwareOnly) m.sdlRenderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_ACCELERATED);
+    Uint32 vsync = displayMatchesFrameRate(m.window, Director::get().getAnimationInterval())
+                       ? SDL_RENDERER_PRESENTVSYNC
+                       : 0;
+    if (!o.softwareOnly) m.sdlRenderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_ACCELERATED | vsync);
     m.accelerated = m.sdlRenderer != nullptr;
     if (!m.sdlRenderer) m.sdlRenderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
     if (!m.sdlRenderer) {
         log("DesktopWindow: no renderer for the window: %s", SDL_GetError());
         return;
     }
+    SDL_RendererInfo info{};
+    m.vsync = SDL_GetRendererInfo(m.sdlRenderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     m.renderer = std::make_unique<SdlRenderer>(m.sdlRenderer);
     int cw = w, ch = h;
     SDL_GetWindowSize(m.window, &cw, &ch);
@@ -86,6 +110,9 @@ bool DesktopWindow::isValid() const {
 }
 bool DesktopWindow::isAccelerated() const {
     return impl_->accelerated;
+}
+bool DesktopWindow::isVsynced() const {
+    return impl_->vsync;
 }
 void DesktopWindow::setOnEnterBackground(std::function<void()> fn) {
     impl_->input.onEnterBackground = std::move(fn);
@@ -124,23 +151,17 @@ bool DesktopWindow::runOneFrame() {
 
 void DesktopWindow::run() {
     Impl& m = *impl_;
-    Uint64 freq = SDL_GetPerformanceFrequency();
-    m.nextFrame = SDL_GetPerformanceCounter();
+    m.pacer.start(secondsNow());
     while (runOneFrame()) {
-        Uint64 interval = Uint64(Director::get().getAnimationInterval() * double(freq));
-        m.nextFrame += interval;
-        Uint64 now = SDL_GetPerformanceCounter();
-        if (now > m.nextFrame + 4 * interval) {
-            m.nextFrame = now;  // fell far behind (a stall): carry on from now instead of rushing frames
-        } else if (m.nextFrame > now) {
-            Uint32 ms = Uint32((m.nextFrame - now) * 1000 / freq);
-            // In the background nothing animates; wait for events a little longer than a frame.
-            if (m.input.isInBackground())
-                SDL_WaitEventTimeout(nullptr, int(ms) + 50);
-            else if (ms > 1)
-                SDL_Delay(ms - 1);
-            while (SDL_GetPerformanceCounter() < m.nextFrame && !m.input.isInBackground()) {
-            }
+        // With vsync the present has usually waited already; the pacer then asks for no more. Otherwise the
+        // thread sleeps until the next frame is due: nothing polls the clock.
+        double wait = m.pacer.afterFrame(secondsNow(), Director::get().getAnimationInterval());
+        auto ms = Uint32(std::lround(wait * 1000));
+        if (m.input.isInBackground()) {
+            // Nothing animates in the background; wake a little after the frame was due, or on an event.
+            SDL_WaitEventTimeout(nullptr, int(ms) + 50);
+        } else if (ms > 0) {
+            SDL_Delay(ms);
         }
     }
 }

@@ -10,7 +10,7 @@ namespace engine {
 enum class TouchMode { AllAtOnce, OneByOne };
 
 class Layer : public Node, public TargetedTouchHandler, public StandardTouchHandler, public KeypadHandler {
-public:
+  public:
     Layer() = default;
     static Layer* create();
     bool init() override;
@@ -22,7 +22,9 @@ public:
     TouchMode getTouchMode() const { return touchMode_; }
     void setTouchPriority(int priority);
     int getTouchPriority() const { return touchPriority_; }
-    void setSwallowsTouches(bool swallow) { swallows_ = swallow; }
+    // Applies at once to a running, touch-enabled layer (it registers again, as for a priority change).
+    void setSwallowsTouches(bool swallow);
+    bool isSwallowsTouches() const { return swallows_; }
     // Registers this layer with the touch dispatcher; overridable to choose priority and swallowing.
     virtual void registerWithTouchDispatcher();
 
@@ -32,9 +34,16 @@ public:
     void onEnter() override;
     void onExit() override;
 
+  protected:
+    // Called when the layer leaves the touch dispatcher (exit, touch turned off, or before registering again
+    // for a new mode, priority or swallowing). The dispatcher drops its claims then, so no end or cancel
+    // will come for a touch in progress: a subclass tracking one lets go of it here.
+    virtual void touchRegistrationEnded() {}
 
-private:
+  private:
     void unregisterTouch();
+    // Registers again with the current mode, priority and swallowing, if registered now.
+    void reregisterTouch();
     bool touchEnabled_ = false;
     bool keypadEnabled_ = false;
     bool touchRegistered_ = false;
@@ -46,14 +55,13 @@ private:
 
 // A layer filled with one colour; window-sized (the visible area) by default.
 class ColorLayer : public Layer {
-public:
+  public:
     ColorLayer() = default;
     static ColorLayer* create(Color4 color);
     static ColorLayer* create(Color4 color, float width, float height);
     bool initWithColor(Color4 color, float width, float height);
     bool initWithColor(Color4 color);
     void draw(Renderer& renderer, const Transform& world, uint8_t opacity) override;
-
 };
 
 }  // namespace engine

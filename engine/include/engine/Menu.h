@@ -36,6 +36,9 @@ class Menu : public Layer {
     void onExit() override;
 
   protected:
+    // The touch being tracked will get no end: unselect and wait for the next one.
+    void touchRegistrationEnded() override { endTracking(); }
+
     enum class State { Waiting, TrackingTouch };
 
     // The enabled, visible item under the touch (top-most first), or null; null as well when the menu or
@@ -53,6 +56,7 @@ class Menu : public Layer {
     void trackItem(MenuItem* item);
 
   private:
+    void endTracking();
     bool enabled_ = true;
     State state_ = State::Waiting;
     RefPtr<MenuItem> selectedItem_;

@@ -1,13 +1,14 @@
 #pragma once
 // Intrusive reference counting. Every engine object derives from Ref; a parent retains its children, a
 // running action retains its target, and autorelease() hands an object to the pool drained each frame.
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
 namespace engine {
 
 class Ref {
-public:
+  public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
@@ -17,11 +18,13 @@ public:
     // Puts one reference into the current autorelease pool; it is released when the pool drains.
     Ref* autorelease();
     int refCount() const { return refCount_; }
+    // Engine objects alive now, on every thread: a cheap leak check for long runs and tests.
+    static std::size_t liveCount();
 
-protected:
-    Ref() = default;
+  protected:
+    Ref();
 
-private:
+  private:
     int refCount_ = 1;
 };
 
@@ -34,7 +37,7 @@ std::size_t autoreleasePoolSize();
 // Owning pointer for member fields: retains on set, releases on reset.
 template <class T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
     RefPtr(T* p) : p_(p) { if (p_) p_->retain(); }  // NOLINT: implicit by design
     RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
@@ -58,7 +61,7 @@ public:
     explicit operator bool() const { return p_ != nullptr; }
     bool operator==(const T* p) const { return p_ == p; }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 

@@ -3,8 +3,8 @@
 //
 // A timer fires at most once per frame, never in a catch-up burst, and counts its time in double precision
 // so a 1.0 s timer under a fixed 1/60 s step fires every 60 frames for hours. Scheduling and unscheduling
-// from inside a call-back is safe: entries added during a pass first run in the next frame, entries
-// removed during a pass are not called again.
+// from inside a call-back is safe: entries added during a pass (the updates and timers of one frame), on
+// any target, first run or count time in the next frame; entries removed during a pass are not called again.
 #include <functional>
 #include <memory>
 #include <unordered_map>

@@ -1,5 +1,6 @@
 #include "engine/Ref.h"
 
+#include <atomic>
 #include <vector>
 
 #include "engine/Log.h"
@@ -11,9 +12,25 @@ std::vector<Ref*>& pool() {
     static std::vector<Ref*> objects;
     return objects;
 }
+// Atomic so that it may be read from any thread and stays right for an object made or released off the main
+// thread; relaxed, since only the total matters.
+std::atomic<std::size_t>& liveObjects() {
+    static std::atomic<std::size_t> count{0};
+    return count;
+}
 }  // namespace
 
-Ref::~Ref() = default;
+Ref::Ref() {
+    liveObjects().fetch_add(1, std::memory_order_relaxed);
+}
+
+Ref::~Ref() {
+    liveObjects().fetch_sub(1, std::memory_order_relaxed);
+}
+
+std::size_t Ref::liveCount() {
+    return liveObjects().load(std::memory_order_relaxed);
+}
 
 void Ref::release() {
     ENGINE_ASSERT(refCount_ > 0, "release of a dead object");

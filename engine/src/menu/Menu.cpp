@@ -77,6 +77,10 @@ void Menu::ccTouchEnded(Touch* touch, TouchEvent*) {
 }
 
 void Menu::ccTouchCancelled(Touch*, TouchEvent*) {
+    endTracking();
+}
+
+void Menu::endTracking() {
     if (state_ != State::TrackingTouch) return;
     RefPtr<MenuItem> previous = std::move(selectedItem_);
     state_ = State::Waiting;
@@ -85,11 +89,7 @@ void Menu::ccTouchCancelled(Touch*, TouchEvent*) {
 
 void Menu::onExit() {
     // Leaving the tree ends any touch in progress: the dispatcher forgets this menu and no end will come.
-    if (state_ == State::TrackingTouch) {
-        RefPtr<MenuItem> previous = std::move(selectedItem_);
-        state_ = State::Waiting;
-        if (previous) previous->unselected();
-    }
+    endTracking();
     Layer::onExit();
 }
 

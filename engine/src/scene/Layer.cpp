@@ -34,6 +34,7 @@ void Layer::unregisterTouch() {
     d.removeHandler(static_cast<TargetedTouchHandler*>(this));
     d.removeHandler(static_cast<StandardTouchHandler*>(this));
     touchRegistered_ = false;
+    touchRegistrationEnded();
 }
 
 void Layer::setTouchEnabled(bool on) {
@@ -48,24 +49,29 @@ void Layer::setTouchEnabled(bool on) {
     }
 }
 
+void Layer::reregisterTouch() {
+    if (!touchEnabled_ || !isRunning()) return;
+    unregisterTouch();
+    registerWithTouchDispatcher();
+    touchRegistered_ = true;
+}
+
 void Layer::setTouchMode(TouchMode mode) {
     if (touchMode_ == mode) return;
     touchMode_ = mode;
-    if (touchEnabled_ && isRunning()) {
-        unregisterTouch();
-        registerWithTouchDispatcher();
-        touchRegistered_ = true;
-    }
+    reregisterTouch();
 }
 
 void Layer::setTouchPriority(int priority) {
     if (touchPriority_ == priority) return;
     touchPriority_ = priority;
-    if (touchEnabled_ && isRunning()) {
-        unregisterTouch();
-        registerWithTouchDispatcher();
-        touchRegistered_ = true;
-    }
+    reregisterTouch();
+}
+
+void Layer::setSwallowsTouches(bool swallow) {
+    if (swallows_ == swallow) return;
+    swallows_ = swallow;
+    reregisterTouch();
 }
 
 void Layer::setKeypadEnabled(bool on) {

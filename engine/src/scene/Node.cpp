@@ -20,12 +20,16 @@ const std::string& emptyName() {
     static const std::string empty;
     return empty;
 }
-// Runs fn over a snapshot of the children, each retained, so call-backs may change the tree.
+// Runs fn over a snapshot of the children, each retained, so call-backs may change the tree. A child that an
+// earlier call-back took away (removed, or moved under another parent) is skipped: it is no longer this
+// node's to enter, exit or clean up. fn returns false to end the walk.
 template <class Fn>
-void forEachChildSafely(const std::vector<Node*>& children, Fn fn) {
+void forEachChildSafely(const Node* parent, Fn fn) {
+    const std::vector<Node*>& children = parent->getChildren();
     if (children.empty()) return;
     std::vector<RefPtr<Node>> snapshot(children.begin(), children.end());
-    for (auto& c : snapshot) fn(c.get());
+    for (auto& c : snapshot)
+        if (c->getParent() == parent && !fn(c.get())) return;
 }
 }  // namespace
 
@@ -66,7 +70,8 @@ void Node::addChild(Node* child, int z, int tag) {
     insertChild(child);
     if (running_) {
         child->onEnter();
-        child->onEnterTransitionDidFinish();
+        // Its entry may have taken it away again.
+        if (child->parent_ == this && child->running_) child->onEnterTransitionDidFinish();
     }
 }
 
@@ -186,18 +191,24 @@ void Node::onEnter() {
     running_ = true;
     Director::get().getScheduler().resumeTarget(this);
     Director::get().getActionManager().resumeTarget(this);
-    forEachChildSafely(children_, [](Node* c) {
+    // A child's entry may take this node out of the tree again; then the later children stay out too.
+    forEachChildSafely(this, [this](Node* c) {
         if (!c->running_) c->onEnter();
+        return running_;
     });
 }
 
 void Node::onEnterTransitionDidFinish() {
-    forEachChildSafely(children_, [](Node* c) { c->onEnterTransitionDidFinish(); });
+    forEachChildSafely(this, [this](Node* c) {
+        if (c->running_) c->onEnterTransitionDidFinish();
+        return running_;
+    });
 }
 
 void Node::onExit() {
-    forEachChildSafely(children_, [](Node* c) {
+    forEachChildSafely(this, [](Node* c) {
         if (c->running_) c->onExit();
+        return true;
     });
     running_ = false;
     Director::get().getScheduler().pauseTarget(this);
@@ -208,7 +219,10 @@ void Node::cleanup() {
     stopAllActions();
     unscheduleAllTimers();
     NotificationCenter::get().removeAllObservers(static_cast<const Ref*>(this));
-    forEachChildSafely(children_, [](Node* c) { c->cleanup(); });
+    forEachChildSafely(this, [](Node* c) {
+        c->cleanup();
+        return true;
+    });
 }
 
 Action* Node::runAction(Action* action) {

@@ -1,6 +1,7 @@
 #include "engine/Scheduler.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace engine {
 namespace {
@@ -19,6 +20,8 @@ struct Scheduler::Impl {
         unsigned fired = 0;
         bool waitingForDelay = false;
         bool dead = false;
+        // The pass that added it (0: added between passes); it starts counting in the pass after.
+        uint64_t addedInPass = 0;
     };
     struct Update {
         TimerFn fn;
@@ -40,6 +43,7 @@ struct Scheduler::Impl {
     std::vector<std::pair<Target*, Update*>> pendingUpdates;
     std::vector<std::unique_ptr<Update>> deadUpdates;  // kept alive until the pass ends
     unsigned nextOrder = 0;
+    uint64_t pass = 0;  // number of the current or last pass
     bool inPass = false;
     bool needsCompaction = false;
 
@@ -138,6 +142,7 @@ void Scheduler::schedule(const void* target, const TimerKey& key, TimerFn fn, fl
     tm->delay = std::max(0.0f, delay);
     tm->waitingForDelay = delay > 0;
     tm->repeat = repeat;
+    tm->addedInPass = m.inPass ? m.pass : 0;
     t->timers.push_back(std::move(tm));
     m.compact();
 }
@@ -183,7 +188,9 @@ bool Scheduler::isTargetPaused(const void* target) const {
 void Scheduler::update(double dt) {
     Impl& m = *impl_;
     m.inPass = true;
-    // Entries added by call-backs land in pendingUpdates or past the bound, so they first run next frame.
+    ++m.pass;
+    // Updates added by call-backs wait in pendingUpdates; timers added by call-backs of either step, on any
+    // target, carry this pass's number and are skipped: both first run next frame.
     for (std::size_t i = 0, n = m.updates.size(); i < n; ++i) {
         auto [t, u] = m.updates[i];
         if (!u->dead && !t->paused) u->fn(float(dt));
@@ -193,7 +200,7 @@ void Scheduler::update(double dt) {
         for (std::size_t j = 0, nt = t->timers.size(); j < nt; ++j) {
             if (t->paused) break;
             Impl::Timer* tm = t->timers[j].get();
-            if (tm->dead) continue;
+            if (tm->dead || tm->addedInPass == m.pass) continue;
             tm->elapsed += dt;
             double threshold = tm->waitingForDelay ? tm->delay : tm->interval;
             if (tm->elapsed + kSlack < threshold) continue;

@@ -152,18 +152,38 @@ TEST_F(MenuTest, AnItemOrMenuThatBecomesUnavailableMidTouchIsNotActivated) {
     }
 }
 
-TEST_F(MenuTest, AMenuLeavingTheSceneMidTouchUnselectsAndWorksAgainWhenBack) {
-    engine::RefPtr<engine::Menu> keep(menu);
-    touch(TouchPhase::Began, 0, kA.x, kA.y);
-    step();
-    menu->removeFromParent();
-    touch(TouchPhase::Ended, 0, kA.x, kA.y);
-    step();
-    EXPECT_EQ(journal, (Journal{"A+", "A-"}));
-    journal.clear();
-    scene->addChild(menu);
-    tapAt(kB);
-    EXPECT_EQ(journal, (Journal{"B+", "B-", "B!"}));
+// A menu that stops hearing the touch it tracks (it leaves the scene, its touch is turned off, or it
+// registers again for a new priority or swallowing) lets go of the item, and takes the next touch as usual.
+TEST_F(MenuTest, AMenuThatLosesItsTouchMidwayUnselectsAndWorksAgain) {
+    struct Case {
+        const char* story;
+        std::function<void(MenuTest&)> lose, restore;
+    } cases[] = {
+        {"leaves the scene", [](MenuTest& t) { t.menu->removeFromParent(); },
+         [](MenuTest& t) { t.scene->addChild(t.menu, 1); }},
+        {"touch turned off", [](MenuTest& t) { t.menu->setTouchEnabled(false); },
+         [](MenuTest& t) { t.menu->setTouchEnabled(true); }},
+        {"new priority", [](MenuTest& t) { t.menu->setTouchPriority(-100); },
+         [](MenuTest& t) { t.menu->setTouchPriority(engine::Menu::kDefaultTouchPriority); }},
+        {"new swallowing", [](MenuTest& t) { t.menu->setSwallowsTouches(false); },
+         [](MenuTest& t) { t.menu->setSwallowsTouches(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.story);
+        engine::RefPtr<engine::Menu> keep(menu);
+        journal.clear();
+        touch(TouchPhase::Began, 0, kA.x, kA.y);
+        step();
+        c.lose(*this);
+        touch(TouchPhase::Ended, 0, kA.x, kA.y);
+        step();
+        EXPECT_EQ(journal, (Journal{"A+", "A-"}));
+        EXPECT_FALSE(a->isSelected());
+        journal.clear();
+        c.restore(*this);
+        tapAt(kB);
+        EXPECT_EQ(journal, (Journal{"B+", "B-", "B!"}));
+    }
 }
 
 // The call-back of an item may tear down what holds it; the address sanitizer guards the use after free.

@@ -97,9 +97,38 @@ TEST_F(TouchRouting, ALayerHearsTouchesOnlyWhileInTheRunningSceneAndTouchEnabled
                                 "layer:began0", "layer:ended0"}));
 }
 
-// A layer may register itself with the dispatcher directly (not through touch enabling), as a menu that
-// registers at creation does. If it dies without ever leaving a running scene, the dispatcher must not
-// keep it.
+// Swallowing changed on a running layer takes effect at once, as a priority change does; changed while the
+// layer is out of the tree, it holds from its next entry.
+TEST_F(TouchRouting, SwallowingChangedOnALayerTakesEffectRunningOrNot) {
+    scene->addChild(ProbeLayer::create(journal, "below", TouchMode::AllAtOnce, 10));
+    auto* top = ProbeLayer::create(journal, "top", TouchMode::OneByOne, 0);
+    engine::RefPtr<ProbeLayer> keep(top);
+    scene->addChild(top);
+    run(scene);
+    const Journal swallowed{"top:began0", "top:ended0"};
+    const Journal shared{"top:began0", "below:began0", "top:ended0", "below:ended0"};
+
+    tap(1, 1);
+    EXPECT_EQ(journal, swallowed);
+    journal.clear();
+    top->setSwallowsTouches(false);
+    tap(1, 1);
+    EXPECT_EQ(journal, shared);
+    journal.clear();
+    top->setSwallowsTouches(true);
+    tap(1, 1);
+    EXPECT_EQ(journal, swallowed);
+
+    top->removeFromParent();
+    top->setSwallowsTouches(false);
+    scene->addChild(top);
+    journal.clear();
+    tap(1, 1);
+    EXPECT_EQ(journal, shared);
+}
+
+// A layer may register itself with the dispatcher directly (not through touch enabling). If it dies
+// without ever leaving a running scene, the dispatcher must not keep it.
 TEST_F(TouchRouting, ALayerThatRegisteredItselfIsForgottenWhenItDies) {
     struct SelfRegistering : engine::Layer {
         bool init() override {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,19 +29,25 @@ struct Probe : Node {
     void onEnter() override {
         journal->push_back("enter " + name);
         Node::onEnter();
+        if (atEnter) atEnter();
     }
     void onEnterTransitionDidFinish() override {
         journal->push_back("ready " + name);
         Node::onEnterTransitionDidFinish();
+        if (atReady) atReady();
     }
     void onExit() override {
         journal->push_back("exit " + name);
         Node::onExit();
+        if (atExit) atExit();
     }
     void cleanup() override {
         journal->push_back("cleanup " + name);
         Node::cleanup();
+        if (atCleanup) atCleanup();
     }
+    // Run after the step's own work, to change the tree from inside a walk.
+    std::function<void()> atEnter, atReady, atExit, atCleanup;
 };
 
 void expectNear(Vec2 a, Vec2 b) {
@@ -199,4 +207,105 @@ TEST_F(NodeTest, AddingANodeThatHasAParentIsRefused) {
     EXPECT_EQ(c->getParent(), a);
     EXPECT_TRUE(b->getChildren().empty());
     EXPECT_TRUE(logged("already has a parent"));
+}
+
+// A child that an earlier sibling's lifecycle step takes out of its parent is no longer that parent's: the
+// parent's walk must not enter it, finish its entry, exit it or clean it up, wherever it went.
+TEST_F(NodeTest, AChildTakenAwayByAnEarlierSiblingIsLeftAloneByTheParentsWalk) {
+    struct Case {
+        const char* story;
+        // Hooks the earlier sibling `a`; `b` is the later one, `away` an off-tree node, `stash` a running
+        // one.
+        std::function<void(Probe* a, Probe* b, Node* away, Node* stash)> hook;
+        bool removeHolder;  // the walks under test are the holder's removal (else its entry)
+        bool bRuns;
+        const char* b;  // b's lifecycle steps from the holder's entry or removal on, counted
+    } cases[] = {
+        {"removed with clean-up while the holder enters",
+         [](Probe* a, Probe* b, Node*, Node*) { a->atEnter = [b] { b->removeFromParent(true); }; }, false,
+         false, "enter 0 ready 0 exit 0 cleanup 1"},
+        {"moved off the tree while the holder enters",
+         [](Probe* a, Probe* b, Node* away, Node*) {
+             a->atEnter = [b, away] {
+                 b->removeFromParent(false);
+                 away->addChild(b);
+             };
+         },
+         false, false, "enter 0 ready 0 exit 0 cleanup 0"},
+        {"removed while the holder finishes entering",
+         [](Probe* a, Probe* b, Node*, Node*) { a->atReady = [b] { b->removeFromParent(true); }; }, false,
+         false, "enter 1 ready 0 exit 1 cleanup 1"},
+        {"moved to a running node while the holder exits",
+         [](Probe* a, Probe* b, Node*, Node* stash) {
+             a->atExit = [b, stash] {
+                 b->removeFromParent(false);
+                 stash->addChild(b);
+             };
+         },
+         true, true, "enter 1 ready 1 exit 1 cleanup 0"},
+        {"moved to a running node while the holder is cleaned up",
+         [](Probe* a, Probe* b, Node*, Node* stash) {
+             a->atCleanup = [b, stash] {
+                 b->removeFromParent(false);
+                 stash->addChild(b);
+             };
+         },
+         true, true, "enter 1 ready 1 exit 1 cleanup 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.story);
+        std::vector<std::string> j;
+        Scene* scene = Scene::create();
+        RefPtr<Node> holder(Node::create()), away(Node::create());
+        Node* stash = Node::create();
+        Probe* a = Probe::make("a", &j);
+        RefPtr<Probe> b(Probe::make("b", &j));
+        int ticks = 0;
+        b->schedule(
+            "tick", [&ticks](float) { ++ticks; }, 0);
+        holder->addChild(a);
+        holder->addChild(b.get());
+        scene->addChild(stash);
+        c.hook(a, b.get(), away.get(), stash);
+        if (c.removeHolder) scene->addChild(holder.get());
+        run(scene);
+        j.clear();
+        ticks = 0;
+        if (c.removeHolder)
+            holder->removeFromParent(true);
+        else
+            scene->addChild(holder.get());
+        step(3);
+        EXPECT_EQ(b->isRunning(), c.bRuns);
+        EXPECT_EQ(ticks, c.bRuns ? 3 : 0) << "timers run only in the tree";
+        std::string seen;
+        for (const char* step : {"enter", "ready", "exit", "cleanup"})
+            seen += std::string(seen.empty() ? "" : " ") + step + " " +
+                    std::to_string(std::count(j.begin(), j.end(), std::string(step) + " b"));
+        EXPECT_EQ(seen, c.b);
+        director().reset();  // while the journal and the hooked nodes still live
+    }
+}
+
+// A child whose entry takes its own parent out of the tree stops the parent's walk: the later children
+// stay out too.
+TEST_F(NodeTest, AParentTakenOutOfTheTreeMidEntryEntersNoMoreChildren) {
+    std::vector<std::string> j;
+    Scene* scene = Scene::create();
+    run(scene);
+    RefPtr<Node> holder(Node::create());
+    Probe* a = Probe::make("a", &j);
+    Probe* b = Probe::make("b", &j);
+    int ticks = 0;
+    b->schedule(
+        "tick", [&ticks](float) { ++ticks; }, 0);
+    a->atEnter = [&holder] { holder->removeFromParent(false); };
+    holder->addChild(a);
+    holder->addChild(b);
+    scene->addChild(holder.get());
+    step(3);
+    EXPECT_FALSE(holder->isRunning());
+    EXPECT_FALSE(b->isRunning());
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "enter b"), 0);
 }

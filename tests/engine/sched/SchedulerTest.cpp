@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "EngineWorld.h"
@@ -125,4 +126,75 @@ TEST_F(SchedulerTest, MemberFunctionKeysMatch) {
     t->unschedule(&Ticker::tick);
     step(3);
     EXPECT_EQ(t->n, 3);
+}
+
+// A call-back on one target adds timers to targets registered before it, to itself, to one registered after
+// it and to one the scheduler has never seen. Wherever the target sits in the pass, the added timers start
+// counting in the next frame, so they all fire together.
+TEST_F(SchedulerTest, TimersAddedDuringAFrameStartCountingInTheNextFrameOnEveryTarget) {
+    for (bool fromUpdate : {false, true}) {
+        SCOPED_TRACE(fromUpdate ? "added from a per-frame update" : "added from a timer");
+        director().reset();
+        Scheduler& s = director().getScheduler();
+        int before, current, after, fresh;
+        const void* targets[] = {&before, &current, &after, &fresh};
+        std::vector<uint64_t> halfSecond, nextFrame;
+        auto addAll = [&] {
+            for (const void* t : targets) {
+                s.schedule(
+                    t, "half", [&](float) { halfSecond.push_back(director().getFrameCount()); }, 0, 0, 0.5f,
+                    false);
+                s.schedule(
+                    t, "next", [&](float) { nextFrame.push_back(director().getFrameCount()); }, 0, 0, 0,
+                    false);
+            }
+        };
+        auto idle = [](float) {};
+        s.schedule(&before, "idle", idle, 100, kRepeatForever, 0, false);
+        auto trigger = [&](float) {
+            if (director().getFrameCount() == 5) addAll();
+        };
+        if (fromUpdate)
+            s.scheduleUpdate(&current, 0, trigger, false);
+        else
+            s.schedule(&current, "trigger", trigger, 0, kRepeatForever, 0, false);
+        s.schedule(&after, "idle", idle, 100, kRepeatForever, 0, false);
+
+        step(40);
+        EXPECT_EQ(nextFrame, std::vector<uint64_t>(4, 6));
+        EXPECT_EQ(halfSecond, std::vector<uint64_t>(4, 35));
+    }
+}
+
+// Per-frame updates added or replaced during a frame, from an update or from a timer, first run in the next
+// frame, whether their priority puts them before or after the running one; a replaced update does not run
+// again.
+TEST_F(SchedulerTest, UpdatesAddedDuringAFrameFirstRunInTheNextFrame) {
+    Scheduler& s = director().getScheduler();
+    int early, current, late, replaced, fromTimer;
+    std::vector<std::string> ran;
+    auto note = [&](std::string name) {
+        return [&ran, this, name](float) {
+            ran.push_back(name + "@" + std::to_string(director().getFrameCount()));
+        };
+    };
+    s.scheduleUpdate(&replaced, 20, note("old"), false);
+    s.scheduleUpdate(
+        &current, 0,
+        [&](float) {
+            if (director().getFrameCount() != 5) return;
+            s.scheduleUpdate(&early, -10, note("early"), false);
+            s.scheduleUpdate(&late, 10, note("late"), false);
+            s.scheduleUpdate(&replaced, 20, note("new"), false);
+        },
+        false);
+    s.schedule(
+        &fromTimer, "t",
+        [&](float) {
+            if (director().getFrameCount() == 5) s.scheduleUpdate(&fromTimer, -20, note("timer"), false);
+        },
+        0, kRepeatForever, 0, false);
+    step(7);
+    EXPECT_EQ(ran, (std::vector<std::string>{"old@0", "old@1", "old@2", "old@3", "old@4", "timer@6",
+                                             "early@6", "late@6", "new@6"}));
 }

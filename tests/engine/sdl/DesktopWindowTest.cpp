@@ -1,9 +1,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <time.h>
+
+#include <chrono>
 
 #include "EngineWorld.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
+#include "engine/Scheduler.h"
 #include "sdl/DesktopWindow.h"
 
 namespace {
@@ -94,4 +98,43 @@ TEST_F(DesktopWindowTest, DetachesItsRendererWhenItCloses) {
         EXPECT_FALSE(window.runOneFrame());
     }
     EXPECT_EQ(director().getRenderer(), nullptr);
+}
+
+namespace {
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+}  // namespace
+
+// Between frames the loop sleeps until the next frame is due instead of polling the clock: a window with
+// next to nothing to draw keeps its thread idle almost all the time, and still runs at the frame rate.
+TEST_F(DesktopWindowTest, WaitsForTheNextFrameWithoutSpinning) {
+    engine::WindowOptions options;
+    options.width = 64;  // a tiny window: drawing costs nothing worth counting
+    options.height = 96;
+    engine::DesktopWindow window(options);
+    ASSERT_TRUE(window.isValid());
+    director().runWithScene(engine::Scene::create());
+    const int kFrames = 60;
+    int frames = 0;
+    director().getScheduler().schedule(
+        &window, "stop",
+        [&](float) {
+            if (++frames == kFrames) window.quit();
+        },
+        0, engine::kRepeatForever, 0, false);
+
+    auto wallStart = std::chrono::steady_clock::now();
+    double cpuStart = threadCpuSeconds();
+    window.run();
+    double cpu = threadCpuSeconds() - cpuStart;
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+    EXPECT_EQ(frames, kFrames);
+    EXPECT_GE(wall, (kFrames - 2) * director().getAnimationInterval()) << "frames are paced, not rushed";
+    // Polling away the last millisecond or two of every frame alone would take 6 % or more.
+    EXPECT_LT(cpu, 0.03 * wall) << cpu << " s of processor time in " << wall << " s";
+    director().getScheduler().unscheduleAll(&window);
 }
