@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <ostream>
 #include <sstream>
 #include <system_error>
@@ -102,9 +103,16 @@ int checkPackInput(const fs::path& path, bool force, std::ostream& err) {
         err << "afterbell-pack: cannot read " << path.string() << ": " << ec.message() << "\n";
         return kFileError;
     }
-    if (size > packfile::maxPackableLength()) {
-        err << "afterbell-pack: " << path.string() << " is " << size << " bytes; a packed file holds at most "
-            << packfile::maxPackableLength() << " bytes (its lengths are 32-bit)\n";
+    // Over the game's ceiling for one file, the game would refuse to unpack it and read the packed bytes.
+    const uint64_t formatLimit = packfile::maxPackableLength();
+    const uint64_t gameLimit = packfile::maxUnpackedSize();
+    if (size > formatLimit || size > gameLimit) {
+        err << "afterbell-pack: " << path.string() << " is " << size << " bytes; ";
+        if (gameLimit < formatLimit)
+            err << "the game unpacks at most " << gameLimit
+                << " bytes of one file (the AFTERBELL_PACK_MAX_FILE_MB build setting)\n";
+        else
+            err << "a packed file holds at most " << formatLimit << " bytes (its lengths are 32-bit)\n";
         return kFileError;
     }
     if (force) return kOk;
@@ -115,9 +123,11 @@ int checkPackInput(const fs::path& path, bool force, std::ostream& err) {
         err << "afterbell-pack: cannot read " << path.string() << "\n";
         return kFileError;
     }
+    // Packed is packed whatever its unpacked size: this build's ceiling only decides whether it is read.
     packfile::Header header;
-    if (packfile::readHeader(head, static_cast<size_t>(size), packfile::kTag, header) ==
-        packfile::Status::Unpacked) {
+    const packfile::Status status = packfile::readHeader(head, static_cast<size_t>(size), packfile::kTag,
+                                                         header, std::numeric_limits<uint64_t>::max());
+    if (status == packfile::Status::Unpacked) {
         err << "afterbell-pack: " << path.string()
             << " is already packed; packed again, the game would read it as packed bytes (--force packs "
                "it anyway)\n";

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -242,18 +243,21 @@ TEST_F(PackTool, RefusesToPackWhatIsAlreadyPackedUnlessForced) {
     EXPECT_EQ(runPack({"verify", "--force", (dir_ / "other.dat").string()}).exitCode, 3);
 }
 
-// A sparse file: its size is real, its blocks are not.
-TEST_F(PackTool, AFileTooLargeForTheFormatIsRefusedBeforeItIsRead) {
-    const uint64_t limit = packfile::maxPackableLength();
-    EXPECT_GT(limit, uint64_t(4000) << 20);
-    EXPECT_LT(limit, uint64_t(1) << 32);
+// Sparse files: their sizes are real, their blocks are not. Two limits apply, whichever is smaller: what
+// the format's 32-bit lengths can hold, and the game's ceiling for one unpacked file (a build setting),
+// above which the game would read the packed bytes instead of the file.
+TEST_F(PackTool, AFileTooLargeToPackOrToUnpackIsRefusedBeforeItIsRead) {
+    const uint64_t formatLimit = packfile::maxPackableLength();
+    EXPECT_GT(formatLimit, uint64_t(4000) << 20);
+    EXPECT_LT(formatLimit, uint64_t(1) << 32);
     std::vector<uint8_t> notRead(1);
     std::vector<uint8_t> out;
-    EXPECT_FALSE(
-        packfile::pack(notRead.data(), static_cast<size_t>(limit + 1), packfile::makeKey(kTestKey), out))
+    EXPECT_FALSE(packfile::pack(notRead.data(), static_cast<size_t>(formatLimit + 1),
+                                packfile::makeKey(kTestKey), out))
         << "the limit is the one pack() applies";
+    const uint64_t limit = std::min(formatLimit, packfile::maxUnpackedSize());
 
-    for (const uint64_t size : {limit + 1, uint64_t(5) << 30}) {
+    for (const uint64_t size : {limit + 1, formatLimit + 1, uint64_t(5) << 30}) {
         SCOPED_TRACE(size);
         const fs::path big = dir_ / "src/big.bin";
         writeAll(big, {});
@@ -284,4 +288,19 @@ TEST_F(PackTool, AFileTooLargeForTheFormatIsRefusedBeforeItIsRead) {
         }
         fs::remove_all(dir_ / "src");
     }
+}
+
+// Whether a file is packed does not depend on how large a file this build's game would unpack.
+TEST_F(PackTool, AFilePackedOverTheGamesCeilingStillCountsAsPacked) {
+    Bytes fake = textBytes("DAT1");
+    const uint64_t unpacked = std::min<uint64_t>(packfile::maxUnpackedSize() + 1, 0xffffffffu);
+    // Deflate's best ratio bounds the unpacked size by the payload: the payload is large enough for it.
+    const uint32_t payload = static_cast<uint32_t>((unpacked / packfile::kMaxInflateRatio + 8) / 4 * 4 + 8);
+    fake.resize(12 + payload, 0);
+    putU32(fake, 4, payload);
+    putU32(fake, 8, static_cast<uint32_t>(unpacked));
+    writeAll(dir_ / "huge.dat", fake);
+    const ToolRun r = runPack({"pack", (dir_ / "huge.dat").string(), (dir_ / "twice.dat").string()});
+    EXPECT_EQ(r.exitCode, 5) << r.output;
+    EXPECT_FALSE(fs::exists(dir_ / "twice.dat"));
 }
