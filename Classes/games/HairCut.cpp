@@ -519,7 +519,8 @@ float HairCut::resultValue() const {
 }
 
 std::string HairCut::resultText() const {
-    return timeResultText(resultValue());
+    // Written from the clock itself: printed from the float, 31 s and 30 ticks would read 31.2.
+    return Lang::format("%d.%d", clock().seconds(), clock().ticks() / 10);
 }
 
 // --- the clipper ------------------------------------------------------------------------------------------

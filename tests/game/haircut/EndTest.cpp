@@ -30,6 +30,9 @@ TEST_F(HairEnd, TheResultIsTheTimeSurvived) {
         {false, 25, 0, true, "25.0", 2, 0.5f, "", ""},
         {false, 29, 59, true, "29.5", 2, 0.5f + 0.25f * 4.59f / 5, "", ""},
         {false, 30, 0, true, "30.0", 3, 0.75f, "", ""},
+        // The hundredths are cut from the clock's own reading, not from a float that lies just below it.
+        {false, 31, 30, true, "31.3", 3, 0.75f + 0.25f * 1.3f / 70, "", ""},
+        {false, 40, 10, true, "40.1", 3, 0.75f + 0.25f * 10.1f / 70, "", ""},
         {false, 99, 59, true, "99.5", 3, 0.75f + 0.25f * 69.59f / 70, "", ""},
         {true, 9, 59, false, "", 0, 0, "你坚持了:9秒", "闯关要求:>10秒"},
         {true, 10, 0, true, "10.0", 1, 0.25f, "", ""},
