@@ -17,9 +17,9 @@
 //   timeUp          the count-down clock ran out
 //   gameOver        the end step: decides win or loss and opens the result (gameOverWin / gameOverLose)
 //   leaveFromPause  a pushed pause scene asked to leave: stop the game's own running parts
-// Settings a game makes in its constructor: the clock's direction (down, up, none), whether the per-frame
-// update runs, the pause road (an overlay, or a pushed scene with a snapshot), whether the pause button
-// stays enabled after the end.
+// Settings a game makes in its constructor: the clock's direction (down, up, none) and who steps it (the
+// frame, before the game's rules, or the game itself), whether the per-frame update runs, the pause road
+// (an overlay, or a pushed scene with a snapshot), whether the pause button stays enabled after the end.
 #include <string>
 #include <vector>
 
