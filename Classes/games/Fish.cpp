@@ -379,8 +379,11 @@ void Fish::addFish(int spot) {
     float frame = kind == kCrocodile ? kCrocodileFrame : d;
     FiniteTimeAction* leap = nullptr;
     if (Animation* a = animationOfNames(frames, frame)) leap = Animate::create(a);
-    creature->runAction(Sequence::create(Show::create(), leap ? leap : DelayTime::create(frame * kLeapFrames),
-                                         CallFuncN::create([this](Node* c) { removeFish(c); })));
+    Action* leapAndBack =
+        Sequence::create(Show::create(), leap ? leap : DelayTime::create(frame * kLeapFrames),
+                         CallFuncN::create([this](Node* c) { removeFish(c); }));
+    leapAndBack->setTag(kLeapTag);
+    creature->runAction(leapAndBack);
 
     // The leap's sounds: the jump one frame in, and for the fish the splash twelve frames later.
     std::string jump = kind == kCrocodile  ? "fish_eyu.mp3"

@@ -25,6 +25,8 @@ class Fish : public RoundFrame {
     static constexpr int kTeachSpot = 4, kTeachFishTag = kFishKind + 10 * kTeachSpot;
     // The action of a spot that will produce its next creature.
     static constexpr int kPendingCreatureTag = 108;
+    // A creature's leap: its frames, then it drops back.
+    static constexpr int kLeapTag = 109;
 
     static engine::Scene* scene();
     static Fish* create();
