@@ -312,7 +312,9 @@ void Fish::beginGame(Node* sender) {
 }
 
 bool Fish::ccTouchBegan(Touch* touch, TouchEvent*) {
-    if (isGameOver()) return false;
+    // The layer hears touches from its first frame, before the pond is built and while the props screen
+    // and the ready screen are up; only play takes them, and once stopped the pond takes none.
+    if (isGameOver() || state() != RoundState::Playing) return false;
     Vec2 point = background()->convertToNodeSpace(touch->getLocation());
     // Every creature under the finger is caught, the overlapping ones too: the hits are collected before
     // any of them leaves the list.

@@ -35,6 +35,17 @@ class Pond : public FishWorld {
     }
 };
 
+// The layer hears touches from its first frame: before the pond is built (and until play begins) they are
+// refused.
+TEST_F(Pond, TouchesBeforePlayAreRefused) {
+    open();
+    tap(320, 480);
+    wait(0.1);
+    tap(320, 480);
+    EXPECT_EQ(game->state(), RoundState::Props);
+    EXPECT_FALSE(game->ccTouchBegan(nullptr, nullptr)) << "not taken before play";
+}
+
 // Creature kinds by count: a crocodile share of 15 % at first, growing by one every four creatures up to
 // 30 % from creature 60 on; LinDanDa takes the next 5 %; the rest are fish.
 TEST_F(Pond, KindsFollowTheCreatureCount) {
