@@ -110,6 +110,9 @@ class Global : public engine::Ref {
     void ExitGame();
 
     // --- persisted values ---------------------------------------------------------------------------
+    // The first-visit gift of the level select has been taken ("firstLI").
+    static bool getFirstLI();
+    static void saveFirstLI();
     static int MyMoney();  // coins owned
     static void saveMyMoney(int coins);
     static int AiXinNum();  // hearts owned
