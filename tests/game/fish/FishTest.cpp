@@ -200,8 +200,8 @@ TEST_F(Pond, CatchesScoreAtTheTapAndTheLabelWhenThePopupArrives) {
     EXPECT_EQ(game->score(), before + 1);
     auto heard = sounds();
     EXPECT_EQ(count(heard, "playEffect", "fish_yu.mp3"), 1);
-    EXPECT_TRUE(std::none_of(creatures().begin(), creatures().end(),
-                             [fish](const Seen& c) { return c.sprite == fish; }));
+    std::vector<Seen> out = creatures();
+    EXPECT_TRUE(std::none_of(out.begin(), out.end(), [fish](const Seen& c) { return c.sprite == fish; }));
     EXPECT_NE(picture("getScoNum1.png"), nullptr) << "the pop-up";
     EXPECT_EQ(scoreNumber->getString(), labelBefore) << "the label waits for the pop-up";
     wait(0.75);
@@ -282,7 +282,7 @@ TEST_F(Pond, OneTapCatchesEveryCreatureUnderTheFinger) {
     engine::seedRandom(11);
     open();
     toPlay();
-    // Two creatures out at the same spot at once, and a third elsewhere.
+    // Two creatures out at the same spot at once (neither a crocodile, which would end the game).
     std::vector<int> kinds;
     for (int tries = 0; tries < 50; ++tries) {
         game->addFish(7);
@@ -300,11 +300,13 @@ TEST_F(Pond, OneTapCatchesEveryCreatureUnderTheFinger) {
     for (const Seen& c : creatures())
         if (c.spot == 7) points += c.kind == Fish::kFishKind ? 1 : 2;
     int before = game->score();
-    engine::Vec2 at = middleOf(creatures().back().sprite);
+    engine::Vec2 at;
+    for (const Seen& c : creatures())
+        if (c.spot == 7) at = middleOf(c.sprite);
     tap(at.x, at.y);
     EXPECT_EQ(game->score(), before + points);
-    EXPECT_TRUE(
-        std::none_of(creatures().begin(), creatures().end(), [](const Seen& c) { return c.spot == 7; }));
+    std::vector<Seen> left = creatures();
+    EXPECT_TRUE(std::none_of(left.begin(), left.end(), [](const Seen& c) { return c.spot == 7; }));
 }
 
 // A fish that drops back uncaught is a miss; a crocodile is not. The fifth miss ends the game: the spots
