@@ -55,8 +55,8 @@ constexpr float kBoyX = 0.88f, kBoyLegsY = 0.3f, kBoyHeadY = 0.72f, kBoyArmX = 0
 constexpr float kFrame = 0.13f, kDogWait = 1.0f, kHeadFrame = 0.4f, kArmWait = 0.8f;
 
 // HUD.
-constexpr float kScoreScale = 0.7f, kScoreBelowTop = 0.8f * 0.65f;             // of the glyph height
-constexpr float kScoreBump = 0.8f, kScoreRest = 0.7f, kScoreBumpTime = 0.05f;  // of the image scale
+constexpr float kScoreScale = 0.7f, kScoreBelowTop = 0.8f * 0.65f;  // of the HUD scale; of the glyph height
+constexpr float kScoreBump = 0.8f / 0.7f, kScoreBumpTime = 0.05f;   // of the label's resting scale
 constexpr int kDigitGlyphs = 10;
 constexpr Vec2 kMissAnchor{0.6f, 0.5f};
 constexpr float kMissStart = 0.4f, kMissGrow = 0.3f, kMissKept = 0.7f;
@@ -556,11 +556,12 @@ void Fish::removeGetScro(Node* popup) {
 }
 
 void Fish::resetsceoNumLable(int points) {
-    // The label counts on from what it shows, so it only ever catches up with the score.
-    float image = g()->getimageScale();
+    // The label counts on from what it shows, so it only ever catches up with the score. It bumps from its
+    // resting size and back to it (0.8 and 0.7 of the picture scale where the window is not squeezed).
+    float rest = kScoreScale * hudScale();
     scoreLabel_->stopAllActions();
-    scoreLabel_->runAction(Sequence::create(ScaleTo::create(kScoreBumpTime, kScoreBump * image),
-                                            ScaleTo::create(kScoreBumpTime, kScoreRest * image)));
+    scoreLabel_->runAction(Sequence::create(ScaleTo::create(kScoreBumpTime, kScoreBump * rest),
+                                            ScaleTo::create(kScoreBumpTime, rest)));
     scoreLabel_->setString(Lang::format("%d", std::atoi(scoreLabel_->getString().c_str()) + points));
 }
 

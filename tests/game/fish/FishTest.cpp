@@ -216,6 +216,26 @@ TEST_F(Pond, CatchesScoreAtTheTapAndTheLabelWhenThePopupArrives) {
     EXPECT_EQ(count(sounds(), "playEffect", "fish_lindanda.mp3"), 1);
 }
 
+// On a window narrower than the design screen the HUD is squeezed; the score label bumps when a pop-up
+// lands and comes back to its own size, not to a larger one.
+TEST_F(Pond, TheScoreLabelBumpsBackToItsOwnSize) {
+    tutorialDone();
+    useWindow(1080, 1920);
+    open();
+    toPlay();
+    engine::CharMapLabel* scoreNumber = nullptr;
+    for (engine::Node* n : game->getChildren())
+        if (auto* l = dynamic_cast<engine::CharMapLabel*>(n)) scoreNumber = l;
+    ASSERT_NE(scoreNumber, nullptr);
+    float resting = scoreNumber->getScale();
+    engine::Sprite* fish = untilKind(Fish::kFishKind);
+    ASSERT_NE(fish, nullptr);
+    tapCreature(fish);
+    wait(0.8);
+    EXPECT_NE(scoreNumber->getString(), "0");
+    EXPECT_FLOAT_EQ(scoreNumber->getScale(), resting);
+}
+
 // With the prop a golden fish scores 2 and sparkles.
 TEST_F(Pond, AGoldenFishScoresTwoAndSparkles) {
     tutorialDone();
