@@ -42,7 +42,7 @@ constexpr float kAfterCatch = 0.5f;
 constexpr int kFishPoints = 1, kLinDanDaPoints = 2, kGoldFishPoints = 2;
 constexpr float kGameOverDelay = 1.2f, kDecisionDelay = 2.0f;
 
-// The pond: spots at a third of the screen width apart, rows a quarter of its height.
+// The pond: columns 0.3 of the screen width apart, rows a quarter of its height.
 constexpr float kPondOverlap = 1.5f;
 constexpr float kSpotAcross = 0.3f, kSpotBase = 0.38f, kSpotRow = 0.25f;
 constexpr int kColumns = 3;

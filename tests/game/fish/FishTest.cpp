@@ -46,6 +46,21 @@ TEST_F(Pond, TouchesBeforePlayAreRefused) {
     EXPECT_FALSE(game->ccTouchBegan(nullptr, nullptr)) << "not taken before play";
 }
 
+// Pictures and particle files that are missing leave gaps, not a broken game: the pond still builds,
+// plays its tutorial and catches.
+TEST_F(Pond, MissingPicturesLeaveGapsNotABrokenGame) {
+    useAssetsWithout({"fish_bg1.png", "fish_fish1.png", "fish_eyu1.png", "scroNum.png", "missNum.png",
+                      "miss.png", "teach_thand.png", "teach_text.png", "goldfish.plist", "bluefish.plist",
+                      "getScoNum1.png"});
+    open();
+    toPlay(true);
+    for (engine::Node* n : game->background()->getChildren())
+        if (n->getTag() == Fish::kTeachFishTag) tapNode(n);
+    EXPECT_EQ(game->score(), 1);
+    playFor(20);
+    EXPECT_GT(game->creatureCount(), 5);
+}
+
 // Creature kinds by count: a crocodile share of 15 % at first, growing by one every four creatures up to
 // 30 % from creature 60 on; LinDanDa takes the next 5 %; the rest are fish.
 TEST_F(Pond, KindsFollowTheCreatureCount) {
