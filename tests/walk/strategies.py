@@ -1,0 +1,89 @@
+"""How a good player plays each game: a function of the latest dump that taps, then lets frames pass.
+
+Each strategy is called once per poll while the round is playing; it may send taps and must let time
+pass (the road polls again after it). It reads only what a person sees: the round frame's `dump.round`,
+the game's own `dump.game` and the menu items' places.
+"""
+from sim import visible_items
+
+
+def roll_call(sim, d, memo):
+    """Tap the pupil the teacher called, as soon as the call is armed; past the three-flower mark, let a
+    call go by, which ends the round."""
+    g, r = d["game"], d["round"]
+    if r["score"] + r["pending"] >= memo["goal"] + 10:
+        sim.frames(10)  # enough: the next call unanswered ends the round
+        return
+    if g["armed"] and g["called"] >= 0 and memo.get("answered") != g["callsMade"]:
+        for item in visible_items(d):
+            if item["tag"] == g["called"] and item["enabled"]:
+                sim.tap(item["x"], item["y"])
+                memo["answered"] = g["callsMade"]
+                break
+    sim.frames(2)
+
+
+def page_turning(sim, d, memo):
+    """Turn as many pages as the blackboard asks for, one a frame, then finish."""
+    g = d["game"]
+    if g["pagesTurned"] < g["targetPage"]:
+        sim.tap_item("ob_btnFanU.png")
+    elif not memo.get("finished"):
+        sim.tap_item("ob_btnFinU.png")
+        memo["finished"] = True
+    else:
+        sim.frames(6)
+
+
+def haircut(sim, d, memo):
+    """Keep the boy's head upright: push back whenever it leans more than half a step."""
+    g = d["game"]
+    angle, step = g["headAngle"], g["pushStep"]
+    if abs(angle) > step / 2:
+        # The left button turns the head to the left (negative angles), the right one back.
+        sim.tap_item("HC_btnLeftU.png" if angle > 0 else "HC_btnRightU.png")
+    else:
+        sim.frames(1)
+
+
+def _inside(box, x, y, margin=0.0):
+    return abs(x - box["x"]) <= box["w"] / 2 + margin and abs(y - box["y"]) <= box["h"] / 2 + margin
+
+
+def _safe_point(target, crocodiles):
+    """A point well inside the creature's box and clear of every crocodile's (a finger catches all it
+    covers), or None when there is none."""
+    for fy in (0.0, 0.25, -0.25, 0.4, -0.4):
+        for fx in (0.0, 0.25, -0.25, 0.4, -0.4):
+            x, y = target["x"] + fx * target["w"], target["y"] + fy * target["h"]
+            if not any(_inside(c, x, y, 12) for c in crocodiles):
+                return x, y
+    return None
+
+
+def pond_fishing(sim, d, memo):
+    """Catch every fish and LinDanDa that is out, never touching a crocodile; past the three-flower mark,
+    stop and let five misses end the game."""
+    r, g = d["round"], d["game"]
+    if r["score"] + r["pending"] >= memo["goal"] + 20:
+        sim.frames(10)
+        return
+    tapped = memo.setdefault("tapped", set())
+    crocodiles = [c for c in g["creatures"] if c["kind"] == 1]
+    for c in g["creatures"]:
+        if c["kind"] != 1 and not c["caught"] and c["id"] not in tapped:
+            point = _safe_point(c, crocodiles)
+            if point is not None:
+                sim.tap(*point)
+                tapped.add(c["id"])
+                return
+    sim.frames(1)
+
+
+# Scene number -> (strategy, three-flower result: the least points, or the most seconds for page turning)
+STRATEGIES = {
+    101: roll_call,
+    102: page_turning,
+    103: haircut,
+    108: pond_fishing,
+}
