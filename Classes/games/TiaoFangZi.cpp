@@ -37,7 +37,7 @@ constexpr float kHintDelay = 1.0f, kHintBlink = 0.8f;
 constexpr float kGameOverDelay = 2.0f;
 
 // The board, on the background, and its two extensions, in the board's own coordinates.
-constexpr float kBoardUp = 0.35f;  // of the visible height, from its bottom
+constexpr float kBoardUp = 0.35f;                       // of the visible height, from its bottom
 constexpr float kUpperX = 0.515f, kUpperAbove = 0.46f;  // of its own height, above the board's top
 constexpr float kLowerX = 0.505f, kLowerBelow = 0.48f;  // of its own height, below the board's bottom
 
@@ -70,8 +70,8 @@ constexpr int kFootprintFrames = 10;
 constexpr float kHandBob = 20, kHandBobTime = 0.2f;
 constexpr int kZBoard = 3;  // on the background
 // On the board.
-constexpr int kZGeziMenu = 1, kZSquare = 1, kZSquareRight = 3, kZCross = 2, kZFootprint = 2,
-              kZParticles = 1, kZHint = 3, kZHand = 5;
+constexpr int kZGeziMenu = 1, kZSquare = 1, kZSquareRight = 3, kZCross = 2, kZFootprint = 2, kZParticles = 1,
+              kZHint = 3, kZHand = 5;
 
 // The lap change.
 constexpr float kBoardStep = 0.1f, kBoardShrink = 0.6f, kBoardOvershoot = 1.05f;
@@ -90,7 +90,6 @@ constexpr Vec2 kStripAt{0.32f, 0.6f}, kStripSize{0.355f, 0.62f}, kStripContent{0
 constexpr Vec2 kWalkerAt{0.6f, 0.08f};  // inside the strip
 constexpr float kGrandpaFrame = 0.18f, kGrandpaWait = 20, kGrandpaWalk = 8, kGrandpaWalkBy = 0.8f;
 constexpr float kShanpaoFrame = 0.1f, kShanpaoWait = 6, kShanpaoWalk = 2.5f;
-constexpr int kDogTag = 1;
 constexpr float kDogBehindLeft = 2.0f, kDogBehindRight = -1.0f;  // of Shanpao's width
 
 Global* g() {
@@ -137,8 +136,7 @@ void TiaoFangZi::addGezi() {
     Sprite* bg = background();
     Global* gl = g();
     board_ = Sprite::create("TF_gezizhong.png");
-    Vec2 place(gl->getCenterPos().x,
-               gl->getWinZeroY() + kBoardUp * (gl->getWinHeighY() - gl->getWinZeroY()));
+    Vec2 place(gl->getCenterPos().x, gl->getWinZeroY() + kBoardUp * (gl->getWinHeighY() - gl->getWinZeroY()));
     board_->setPosition(bg->convertToNodeSpace(place));
     bg->addChild(board_, kZBoard);
     Size board = board_->getContentSize();
@@ -165,7 +163,8 @@ void TiaoFangZi::addGezi() {
         for (const char* prefix : kStylePrefix)
             styles.push_back(
                 SpriteMenuItem::create(Sprite::create(Lang::format("%s%d.png", prefix, number)), nullptr));
-        ToggleMenuItem* square = ToggleMenuItem::create(styles, bindCallback(this, &TiaoFangZi::geziCallBall));
+        ToggleMenuItem* square =
+            ToggleMenuItem::create(styles, bindCallback(this, &TiaoFangZi::geziCallBall));
         square->setTag(number);
         square->setVisible(false);
         geziMenu_->addChild(square, kZSquare);
@@ -177,9 +176,9 @@ void TiaoFangZi::addGezi() {
         board_->addChild(lit);
         litSquares_[std::size_t(i)] = lit;
 
-        SpriteMenuItem* marker = SpriteMenuItem::create(
-            Sprite::create(Lang::format("TF_blocknote%d.png", number)), nullptr,
-            bindCallback(this, &TiaoFangZi::menuCombCall));
+        SpriteMenuItem* marker =
+            SpriteMenuItem::create(Sprite::create(Lang::format("TF_blocknote%d.png", number)), nullptr,
+                                   bindCallback(this, &TiaoFangZi::menuCombCall));
         marker->setOpacity(kMarkerOpacity);
         marker->setPosition(ofSize(board_, p.marker));
         marker->setVisible(false);
@@ -196,8 +195,9 @@ void TiaoFangZi::addGezi() {
         cross->setScale(p.crossScale);
         cross->setVisible(false);
         board_->addChild(cross, kZCross);
-        cross->runAction(RepeatForever::create(Sequence::create(
-            ScaleTo::create(kCrossPulse, p.crossScale + kCrossPulseBy), ScaleTo::create(kCrossPulse, p.crossScale))));
+        cross->runAction(
+            RepeatForever::create(Sequence::create(ScaleTo::create(kCrossPulse, p.crossScale + kCrossPulseBy),
+                                                   ScaleTo::create(kCrossPulse, p.crossScale))));
         crosses_[std::size_t(i)] = cross;
 
         Sprite* footprint = Sprite::create("TF_jiaoyin1.png");
@@ -253,8 +253,8 @@ void TiaoFangZi::addRenwu() {
     Sprite* grandpa = Sprite::create("TF_laoyeye1.png");
     grandpa->setPosition(walkerAt);
     content->addChild(grandpa);
-    if (Animation* a =
-            animationOf({"TF_laoyeye2.png", "TF_laoyeye3.png", "TF_laoyeye2.png", "TF_laoyeye1.png"}, kGrandpaFrame))
+    if (Animation* a = animationOf(
+            {"TF_laoyeye2.png", "TF_laoyeye3.png", "TF_laoyeye2.png", "TF_laoyeye1.png"}, kGrandpaFrame))
         grandpa->runAction(RepeatForever::create(Animate::create(a)));
     grandpa->runAction(RepeatForever::create(Sequence::create(
         DelayTime::create(kGrandpaWait), FlipX::create(false),
@@ -263,19 +263,20 @@ void TiaoFangZi::addRenwu() {
 
     shanpao_ = Sprite::create("TF_shanpao1.png");
     shanpao_->setPosition(walkerAt);
-    content->addChild(shanpao_);
+    content->addChild(shanpao_, 0, kShanpaoTag);
     Sprite* dog = Sprite::create("TF_dog1.png");
     dog->setPosition(kDogBehindLeft * shanpao_->getContentSize().width, 0.5f * dog->getContentSize().height);
     shanpao_->addChild(dog, 0, kDogTag);
-    if (Animation* a =
-            animationOf({"TF_shanpao2.png", "TF_shanpao3.png", "TF_shanpao2.png", "TF_shanpao1.png"}, kShanpaoFrame))
+    if (Animation* a = animationOf(
+            {"TF_shanpao2.png", "TF_shanpao3.png", "TF_shanpao2.png", "TF_shanpao1.png"}, kShanpaoFrame))
         shanpao_->runAction(RepeatForever::create(Animate::create(a)));
     if (Animation* a = animationOf({"TF_dog2.png", "TF_dog3.png", "TF_dog1.png"}, kShanpaoFrame))
         dog->runAction(RepeatForever::create(Animate::create(a)));
     shanpao_->runAction(RepeatForever::create(Sequence::create(
-        DelayTime::create(kShanpaoWait), FlipX::create(false), MoveBy::create(kShanpaoWalk, Vec2(-W.width, 0)),
-        CallFunc::create([this]() { shanpaoEff(); }), DelayTime::create(kShanpaoWait), FlipX::create(true),
-        MoveBy::create(kShanpaoWalk, Vec2(W.width, 0)), CallFunc::create([this]() { shanpaoEff(); }))));
+        DelayTime::create(kShanpaoWait), FlipX::create(false),
+        MoveBy::create(kShanpaoWalk, Vec2(-W.width, 0)), CallFunc::create([this]() { shanpaoEff(); }),
+        DelayTime::create(kShanpaoWait), FlipX::create(true), MoveBy::create(kShanpaoWalk, Vec2(W.width, 0)),
+        CallFunc::create([this]() { shanpaoEff(); }))));
 }
 
 void TiaoFangZi::addWarnEffect() {
@@ -292,7 +293,8 @@ void TiaoFangZi::addWarnEffect() {
         const char* second;
         float anchorY, y;
     };
-    const Line edges[] = {{"we_lineU1.png", "we_lineU2.png", 1, 0}, {"we_lineD1.png", "we_lineD2.png", 0, -height}};
+    const Line edges[] = {{"we_lineU1.png", "we_lineU2.png", 1, 0},
+                          {"we_lineD1.png", "we_lineD2.png", 0, -height}};
     for (const Line& edge : edges) {
         float x = 0;
         for (bool mirrored : {false, true}) {
@@ -424,10 +426,9 @@ void TiaoFangZi::resetNumForComb() {
 
 void TiaoFangZi::runLapChange(bool unlockTaps) {
     board_->stopAllActions();
-    std::vector<FiniteTimeAction*> steps = {ScaleTo::create(kBoardStep, kBoardShrink),
-                                            CallFunc::create([this]() { showNumber(); }),
-                                            ScaleTo::create(kBoardStep, kBoardOvershoot),
-                                            ScaleTo::create(kBoardStep, 1.0f)};
+    std::vector<FiniteTimeAction*> steps = {
+        ScaleTo::create(kBoardStep, kBoardShrink), CallFunc::create([this]() { showNumber(); }),
+        ScaleTo::create(kBoardStep, kBoardOvershoot), ScaleTo::create(kBoardStep, 1.0f)};
     if (unlockTaps) steps.push_back(CallFunc::create([this]() { setPassFalse(); }));
     steps.push_back(CallFunc::create([this]() { beginDaojishi(); }));
     board_->runAction(Sequence::create(steps));
@@ -436,9 +437,9 @@ void TiaoFangZi::runLapChange(bool unlockTaps) {
         float hud = hudScale();
         dot->stopAllActions();
         dot->setScale(hud);
-        dot->runAction(Sequence::create(ScaleTo::create(kDotStep, kDotShrink * hud),
-                                        CallFunc::create([this]() { resetTimeNum(); }),
-                                        ScaleTo::create(kDotStep, kDotGrow * hud), ScaleTo::create(kDotStep, hud)));
+        dot->runAction(Sequence::create(
+            ScaleTo::create(kDotStep, kDotShrink * hud), CallFunc::create([this]() { resetTimeNum(); }),
+            ScaleTo::create(kDotStep, kDotGrow * hud), ScaleTo::create(kDotStep, hud)));
     } else {
         resetTimeNum();
     }
@@ -502,10 +503,9 @@ void TiaoFangZi::geziCallBall(Ref* sender) {
     Sprite* footprint = footprints_[std::size_t(number - 1)];
     if (!footprint->isVisible()) {
         footprint->setVisible(true);
-        const char* frames[kFootprintFrames] = {"TF_jiaoyin1.png", "TF_jiaoyin2.png", "TF_jiaoyin3.png",
-                                                "TF_jiaoyin4.png", "TF_jiaoyin5.png", "TF_jiaoyin6.png",
-                                                "TF_jiaoyin7.png", "TF_jiaoyin8.png", "TF_jiaoyin9.png",
-                                                "TF_jiaoyin10.png"};
+        const char* frames[kFootprintFrames] = {
+            "TF_jiaoyin1.png", "TF_jiaoyin2.png", "TF_jiaoyin3.png", "TF_jiaoyin4.png", "TF_jiaoyin5.png",
+            "TF_jiaoyin6.png", "TF_jiaoyin7.png", "TF_jiaoyin8.png", "TF_jiaoyin9.png", "TF_jiaoyin10.png"};
         if (Animation* a = animationOf(frames, kFootprintFrame)) footprint->runAction(Animate::create(a));
         putParticles("colud.plist", footprint->getPosition());
     }

@@ -24,6 +24,8 @@ class TiaoFangZi : public RoundFrame {
     static constexpr int kWarnEffectTag = 71;
     // The "getScoNumh.png" sprite on each note marker.
     static constexpr int kMarkerStarTag = 111;
+    // Shanpao, who walks his dog (tag 1) across the strip behind the backdrop's gap.
+    static constexpr int kShanpaoTag = 80, kDogTag = 1;
 
     static engine::Scene* scene();
     static TiaoFangZi* create();

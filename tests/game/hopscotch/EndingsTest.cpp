@@ -75,10 +75,9 @@ struct RatingCase {
 // Scores reached by playing, the game then ended by the clock: a win whenever the pass mark is reached.
 TEST_F(Endings, TheScoreReachedIsRatedAgainstTheThresholds) {
     const RatingCase cases[] = {
-        {false, 89, 0, 0},     {false, 90, 1, 0.25f}, {false, 130, 2, 0.5f},
-        {false, 150, 3, 0.75f}, {false, 300, 3, 1.0f}, {true, 59, 0, 0},
-        {true, 60, 1, 0.25f},  {true, 90, 2, 0.5f},  {true, 120, 3, 0.75f},
-        {true, 300, 3, 1.0f},
+        {false, 89, 0, 0},     {false, 90, 1, 0.25f}, {false, 130, 2, 0.5f}, {false, 150, 3, 0.75f},
+        {false, 300, 3, 1.0f}, {true, 59, 0, 0},      {true, 60, 1, 0.25f},  {true, 90, 2, 0.5f},
+        {true, 120, 3, 0.75f}, {true, 300, 3, 1.0f},
     };
     for (const RatingCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.score << (c.timeMode ? " in time mode" : ""));

@@ -83,8 +83,8 @@ TEST_F(Hint, NeverAfterTheEnd) {
             hop(3);
         } else {
             // The last counted hop half a second before the end: its hint would come after it.
-            ASSERT_TRUE(stepUntil([&] { return game->clock().seconds() == 0 && game->clock().ticks() == 30; },
-                                  600));
+            ASSERT_TRUE(
+                stepUntil([&] { return game->clock().seconds() == 0 && game->clock().ticks() == 30; }, 600));
             hop(2);
             untilTimeUp();
         }

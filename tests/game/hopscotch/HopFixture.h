@@ -39,7 +39,9 @@ class HopFixture : public round_test::RoundWorld {
         untilLapRuns();
     }
     // Until the lap change has ended and the clock runs again.
-    void untilLapRuns() { ASSERT_TRUE(stepUntil([&] { return !game->isTimerStopped(); }, 60)); }
+    void untilLapRuns() {
+        ASSERT_TRUE(stepUntil([&] { return !game->isTimerStopped(); }, 60));
+    }
 
     // The number square k: a toggle showing k in the lap's style.
     engine::ToggleMenuItem* square(int number) { return squareIn(game, number); }

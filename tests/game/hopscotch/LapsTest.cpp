@@ -157,7 +157,8 @@ TEST_F(Laps, ALapFinishedOnItsLastUpdateCountsOneUpdateLaterItHasTimedOut) {
         SCOPED_TRACE(late ? "one update late" : "on the last update");
         toFirstLap();
         for (int k = 1; k < game->squaresThisLap(); ++k) hop(k);
-        ASSERT_TRUE(stepUntil([&] { return game->clock().seconds() == 0 && game->clock().ticks() == 0; }, 600));
+        ASSERT_TRUE(
+            stepUntil([&] { return game->clock().seconds() == 0 && game->clock().ticks() == 0; }, 600));
         step(late);
         if (!late) {
             EXPECT_FALSE(game->isGameOver());
