@@ -90,7 +90,8 @@ constexpr Vec2 kStripAt{0.32f, 0.6f}, kStripSize{0.355f, 0.62f}, kStripContent{0
 constexpr Vec2 kWalkerAt{0.6f, 0.08f};  // inside the strip
 constexpr float kGrandpaFrame = 0.18f, kGrandpaWait = 20, kGrandpaWalk = 8, kGrandpaWalkBy = 0.8f;
 constexpr float kShanpaoFrame = 0.1f, kShanpaoWait = 6, kShanpaoWalk = 2.5f;
-constexpr float kDogBehindLeft = 2.0f, kDogBehindRight = -1.0f;  // of Shanpao's width
+// Where the dog trails its master, in his widths from his left edge, on a walk left and on a walk right.
+constexpr float kDogOnWalkLeft = 2.0f, kDogOnWalkRight = -1.0f;
 
 Global* g() {
     return Global::toIns();
@@ -265,7 +266,7 @@ void TiaoFangZi::addRenwu() {
     shanpao_->setPosition(walkerAt);
     content->addChild(shanpao_, 0, kShanpaoTag);
     Sprite* dog = Sprite::create("TF_dog1.png");
-    dog->setPosition(kDogBehindLeft * shanpao_->getContentSize().width, 0.5f * dog->getContentSize().height);
+    dog->setPosition(kDogOnWalkLeft * shanpao_->getContentSize().width, 0.5f * dog->getContentSize().height);
     shanpao_->addChild(dog, 0, kDogTag);
     if (Animation* a = animationOf(
             {"TF_shanpao2.png", "TF_shanpao3.png", "TF_shanpao2.png", "TF_shanpao1.png"}, kShanpaoFrame))
@@ -605,10 +606,10 @@ void TiaoFangZi::shanpaoEff() {
     float width = shanpao_->getContentSize().width;
     if (dog->isFlipX()) {
         dog->setFlipX(false);
-        dog->setPositionX(kDogBehindLeft * width);
+        dog->setPositionX(kDogOnWalkLeft * width);
     } else {
         dog->setFlipX(true);
-        dog->setPositionX(kDogBehindRight * width);
+        dog->setPositionX(kDogOnWalkRight * width);
     }
 }
 
