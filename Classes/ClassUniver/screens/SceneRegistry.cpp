@@ -8,6 +8,7 @@
 #include "games/Fish.h"
 #include "games/HairCut.h"
 #include "games/OpenBook.h"
+#include "games/TiaoFangZi.h"
 #include "screens/ChoiceGame.h"
 #include "screens/TitlePage.h"
 
@@ -24,6 +25,7 @@ std::vector<SceneEntry> builtInScreens() {
         {Global::kDianMing, "DianMing", &DianMing::scene},
         {Global::kOpenBook, "OpenBook", &OpenBook::scene},
         {Global::kHairCut, "HairCut", &HairCut::scene},
+        {Global::kTiaoFangZi, "TiaoFangZi", &TiaoFangZi::scene},
         {Global::kFish, "Fish", &Fish::scene},
     };
 }
