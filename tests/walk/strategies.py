@@ -24,10 +24,11 @@ def roll_call(sim, d, memo):
 
 
 def page_turning(sim, d, memo):
-    """Turn as many pages as the blackboard asks for, one a frame, then finish."""
+    """Turn as many pages as the blackboard asks for, one every other frame, then finish."""
     g = d["game"]
     if g["pagesTurned"] < g["targetPage"]:
         sim.tap_item("ob_btnFanU.png")
+        sim.frames(1)
     elif not memo.get("finished"):
         sim.tap_item("ob_btnFinU.png")
         memo["finished"] = True
@@ -80,10 +81,31 @@ def pond_fishing(sim, d, memo):
     sim.frames(1)
 
 
+def hopscotch(sim, d, memo):
+    """Hop on the numbers in order, one a few frames; in a bonus lap, tap the note markers in order too.
+    Past the three-flower mark, stand still: the lap's clock runs out and ends the round."""
+    r, g = d["round"], d["game"]
+    if r["score"] + r["pending"] >= memo["goal"] + 20 or g["tapsLocked"] and not g["bonusLap"]:
+        sim.frames(3)
+        return
+    want = g["tapsThisLap"] + 1
+    markers = g["bonusLap"]
+    for item in visible_items(d):
+        picture = item["picture"] or ""
+        is_marker = picture.startswith("TF_blocknote")
+        is_square = picture.startswith("TF_") and not is_marker and item["tag"] == want
+        if item["enabled"] and item["tag"] == want and (is_marker if markers else is_square):
+            sim.tap(item["x"], item["y"])
+            sim.frames(3)
+            return
+    sim.frames(2)
+
+
 # Scene number -> (strategy, three-flower result: the least points, or the most seconds for page turning)
 STRATEGIES = {
     101: roll_call,
     102: page_turning,
     103: haircut,
+    105: hopscotch,
     108: pond_fishing,
 }

@@ -30,6 +30,14 @@ LESS_IS_BETTER = {102}
 START_HEARTS, HEART_PRICE, HEARTS_BOUGHT = 5, 50, 5
 
 
+class Report(list):
+    """The walk's lines, printed as they happen so a time-out still shows how far it got."""
+
+    def append(self, line):
+        print(line, flush=True)
+        super().append(line)
+
+
 class Missing(Exception):
     """The build has no screen, or the player no strategy, for a game."""
 
@@ -47,7 +55,7 @@ def play_round(sim, scene):
     """From the game's props screen to its result screen's continue: returns the dump on the result."""
     strategy = STRATEGIES.get(scene)
     if strategy is None:
-        raise Missing("the walkthrough has no strategy for scene %d yet" % scene)
+        raise Missing("scene %d: the walkthrough has no strategy for it yet" % scene)
     sim.until("the props screen", lambda d: visible_items(d, "pw_btnX.png"), 10)
     sim.wait(1.2)  # the close button grows in
     sim.tap_item("pw_btnX.png")
@@ -79,12 +87,13 @@ def flowers_of(store):
 
 
 def ensure_heart(sim, report):
-    """A person out of hearts exchanges coins for them if the coins reach, otherwise waits for one."""
+    """A person out of hearts takes the clock's free heart when it is on offer, else exchanges coins for
+    hearts if the coins reach, else waits for the free heart."""
     d = sim.dump()
     hearts, coins = int(d["store"].get("aixin", START_HEARTS)), int(d["store"].get("myMoney", 0))
     if hearts > 0:
         return
-    if coins >= HEART_PRICE:
+    if coins >= HEART_PRICE and d["countdown"] > 0:
         sim.tap_item("chg_aixinBtnUp.png")
         sim.until("the exchange notice", lambda d: visible_items(d, "nl_btnrU.png"), 5)
         sim.wait(1.2)
@@ -92,18 +101,59 @@ def ensure_heart(sim, report):
         d = sim.until("the hearts bought", lambda d: int(d["store"].get("aixin", 0)) == HEARTS_BOUGHT, 5)
         check(int(d["store"]["myMoney"]) == coins - HEART_PRICE, "the exchange took %d coins, not %d" % (
             coins - int(d["store"]["myMoney"]), HEART_PRICE))
-        sim.until("the notice gone", lambda d: not visible_items(d, "nl_btnrU.png") and
-                  d["game"]["touchEnabled"], 10)
+        sim.until("the notice gone and the counter rolled up", lambda d: not visible_items(d, "nl_btnrU.png")
+                  and d["game"]["touchEnabled"] and d["game"]["heartLabel"] == str(HEARTS_BOUGHT), 10)
         report.append("out of hearts: exchanged %d coins for %d hearts" % (HEART_PRICE, HEARTS_BOUGHT))
     else:
+        # At 0 the clock on the map offers one heart; its dialog's button takes it.
         left = d["countdown"]
-        d = sim.until("a heart from the countdown", lambda d: int(d["store"].get("aixin", 0)) > 0,
-                      left + 5, step=60)
-        report.append("out of hearts: waited %s s for the countdown's heart" % left)
+        sim.until("the heart countdown's end", lambda d: d["countdown"] == 0, left + 5, step=60)
+        sim.tap_item("clock_gift.png")
+        sim.until("the clock's gift", lambda d: visible_items(d, "TP_btnU.png"), 5)
+        sim.wait(0.5)
+        sim.tap_item("TP_btnU.png")
+        d = sim.until("the heart given", lambda d: int(d["store"].get("aixin", 0)) == 1, 5)
+        check(d["countdown"] == 300, "the countdown restarts at 300 after the gift, not %s" % d["countdown"])
+        sim.until("the gift's dialog gone", lambda d: not visible_items(d, "TP_btnU.png"), 5)
+        report.append("out of hearts: waited %s s for the clock's free heart" % left)
 
 
-def walk(sim, args):
-    report = []
+def play_level(sim, index, scene, report):
+    """Plays level `index` (0-based) of the map from the map, and checks what it stored."""
+    d = sim.dump()
+    check(d["game"]["selected"] == index, "the map selects level %d, not %d" % (d["game"]["selected"] + 1,
+                                                                               index + 1))
+    ensure_heart(sim, report)
+    before = sim.dump()["store"]
+    sim.tap_item("chg_btnU.png")
+    d = sim.until("the game or the loading screen's verdict", lambda d: d["round"] is not None or
+                  any("no screen for scene %d" % scene in line for line in d["log"]), 15)
+    if d["round"] is None:
+        raise Missing("level %d (scene %d): this build has no screen for it" % (index + 1, scene))
+    check(d["global"]["GuanQia"] == scene and d["global"]["GQSXNUM"] == index, "the map started %s" %
+          d["global"]["GuanQia"])
+    result = play_round(sim, scene)
+    take_result(sim)
+    d = sim.until("the level map again", lambda d: d["screen"] == "ChoiceGame" and d["game"]["touchEnabled"], 20)
+    after = d["store"]
+    key = RECORD_KEYS[scene]
+    record = float(after.get(key, "nan"))
+    good = record <= THREE_FLOWERS[scene] if scene in LESS_IS_BETTER else record >= THREE_FLOWERS[scene]
+    check(good, "scene %d: record %s does not earn three flowers" % (scene, after.get(key)))
+    check(after.get(key + "h") == 3, "scene %d: %s stored flowers" % (scene, after.get(key + "h")))
+    check(int(after["myMoney"]) == int(before["myMoney"]) + 20, "scene %d: coins %s -> %s, not +20" % (
+        scene, before["myMoney"], after["myMoney"]))
+    check(int(after["aixin"]) == int(before.get("aixin", START_HEARTS)) - 1,
+          "scene %d: hearts %s -> %s" % (scene, before.get("aixin", START_HEARTS), after["aixin"]))
+    if index + 1 < len(LEVELS):
+        check(after.get("guanqian%d" % (index + 1)) is True, "level %d not unlocked" % (index + 2))
+    check(flowers_of(after) == 3 * (index + 1), "flowers %d after %d levels" % (flowers_of(after), index + 1))
+    report.append("level %d (scene %d, %s): record %s, 3 flowers, coins %s, hearts %s" % (
+        index + 1, scene, result["round"]["game"] if result["round"] else "?", after[key], after["myMoney"],
+        after["aixin"]))
+
+
+def walk(sim, report):
     d = sim.until("the title page", lambda d: d["screen"] == "TitlePage", 20)
     sim.wait(2)
     sim.send("tap-sprite TP_cguan.png")
@@ -116,43 +166,11 @@ def walk(sim, args):
     check(d["store"].get("myMoney") == 20 and d["store"].get("firstLI") is True, "the first-visit gift")
     report.append("first-visit gift: 20 coins")
 
-    covered = []
     for index, scene in enumerate(LEVELS):
-        if scene not in STRATEGIES:
-            raise Missing("level %d (scene %d): the walkthrough has no strategy for it yet" % (index + 1, scene))
-        d = sim.dump()
-        check(d["game"]["selected"] == index, "the map selects level %d, not %d" % (d["game"]["selected"] + 1,
-                                                                                   index + 1))
-        ensure_heart(sim, report)
-        before = sim.dump()["store"]
-        sim.tap_item("chg_btnU.png")
-        d = sim.until("the game or the loading screen's verdict", lambda d: d["round"] is not None or
-                      any("no screen for scene %d" % scene in line for line in d["log"]), 15)
-        if d["round"] is None:
-            raise Missing("level %d (scene %d): this build has no screen for it" % (index + 1, scene))
-        check(d["global"]["GuanQia"] == scene and d["global"]["GQSXNUM"] == index, "the map started %s" %
-              d["global"]["GuanQia"])
-        result = play_round(sim, scene)
-        take_result(sim)
-        d = sim.until("the level map again", lambda d: d["screen"] == "ChoiceGame" and d["game"]["touchEnabled"], 20)
-        after = d["store"]
-        key = RECORD_KEYS[scene]
-        record = float(after.get(key, "nan"))
-        good = record <= THREE_FLOWERS[scene] if scene in LESS_IS_BETTER else record >= THREE_FLOWERS[scene]
-        check(good, "scene %d: record %s does not earn three flowers" % (scene, after.get(key)))
-        check(after.get(key + "h") == 3, "scene %d: %s stored flowers" % (scene, after.get(key + "h")))
-        check(int(after["myMoney"]) == int(before["myMoney"]) + 20, "scene %d: coins %s -> %s, not +20" % (
-            scene, before["myMoney"], after["myMoney"]))
-        check(int(after["aixin"]) == int(before.get("aixin", START_HEARTS)) - 1,
-              "scene %d: hearts %s -> %s" % (scene, before.get("aixin", START_HEARTS), after["aixin"]))
-        if index + 1 < len(LEVELS):
-            check(after.get("guanqian%d" % (index + 1)) is True, "level %d not unlocked" % (index + 2))
-        check(flowers_of(after) == 3 * (index + 1), "flowers %d after %d levels" % (flowers_of(after), index + 1))
-        covered.append(scene)
-        report.append("level %d (scene %d, %s): record %s, 3 flowers, coins %s, hearts %s" % (
-            index + 1, scene, result["round"]["game"] if result["round"] else "?", after[key], after["myMoney"],
-            after["aixin"]))
-    return report, covered
+        play_level(sim, index, scene, report)
+    d = sim.dump()
+    check(flowers_of(d["store"]) == 24, "24 flowers after the map")
+    raise Missing("time mode: the walkthrough does not play its chain yet")
 
 
 def only(sim, scene):
@@ -177,17 +195,14 @@ def main():
     log = open(data + "/runner.log", "w")
     sim = Sim(args.sim, data, args.seed, stderr=log, extra=["--scene", str(args.only)] if args.only else [])
     status = 0
+    report = Report()
     try:
         if args.only:
             only(sim, args.only)
             return 0
-        report, covered = walk(sim, args)
-        for line in report:
-            print(line)
+        walk(sim, report)
         print("walkthrough: complete")
     except Missing as m:
-        for line in report if "report" in locals() else []:
-            print(line)
         print("walkthrough: PARTIAL - stopped at %s" % m)
         status = 0 if args.allow_partial else 1
     except (SimError, WalkFailure) as e:
