@@ -1,0 +1,196 @@
+// The games at their busiest moments, run by the scenario runner on the real game at 1080 x 1920: the
+// logic of one frame (the director's step without drawing) and the drawing of that frame through the SDL
+// backend on SDL's software renderer, each against the 16.7 ms a frame has.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+
+#include "GameBinding.h"
+#include "Goals.h"
+#include "Runner.h"
+#include "engine/Director.h"
+#include "engine/FontEngine.h"
+#include "engine/JsonText.h"
+#include "engine/Scene.h"
+#include "games/Fish.h"
+#include "sdl/SdlRenderer.h"
+#include "sdl/TtfFontEngine.h"
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60;
+constexpr float kFrameStep = 1.0f / 60;
+
+std::string temporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "afterbell-bench-XXXXXX").string();
+    return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+// One game run headless by the runner, as a script would drive it, on a fresh data folder.
+class GameRun {
+  public:
+    GameRun(int scene, std::initializer_list<const char*> setup)
+        : folder_(temporaryFolder()), runner_(game_, options(scene, folder_), sink_) {
+        engine::setFontEngine(&engine::ttfFontEngine());
+        ok_ = !folder_.empty() && runner_.start();
+        for (const char* line : setup) ok_ = ok_ && run(line);
+    }
+    ~GameRun() {
+        runner_.finish();
+        engine::setFontEngine(nullptr);
+        std::error_code ec;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+    }
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+
+    bool ok() const { return ok_; }
+    // One script line; false when the runner refused it (its error object went to the sink).
+    bool run(const std::string& line) { return runner_.runLine(line, ++lines_); }
+    template <typename T>
+    T* screen() const {
+        engine::Scene* scene = engine::Director::get().getRunningScene();
+        if (!scene) return nullptr;
+        for (engine::Node* child : scene->getChildren())
+            if (T* t = dynamic_cast<T*>(child)) return t;
+        return nullptr;
+    }
+
+  private:
+    static sim::RunnerOptions options(int scene, const std::string& folder) {
+        sim::RunnerOptions o;
+        o.window = engine::Size(1080, 1920);
+        o.dataFolder = folder;
+        o.assetRoot = AFTERBELL_PLACEHOLDER_ASSETS_DIR;
+        o.seed = 5;
+        o.startScene = scene;
+        return o;
+    }
+
+    std::string folder_;
+    std::ostringstream sink_;
+    sim::GameBinding game_;
+    sim::Runner runner_;
+    bool ok_ = false;
+    int lines_ = 0;
+};
+
+// The pond with a creature leaping out of every one of its nine spots (the game's own ones come on top).
+// A leap lasts 15 of its frames (about 1.8 s at the start), so the nine stay up for the next 90 frames;
+// then the pond is played again from its ready screen, since the creatures that drop back uncaught
+// would soon end the game.
+class BusyPond {
+  public:
+    static constexpr int kFramesAllUp = 90;
+
+    BusyPond() : run_(Global::kFish, {"store fish_teach 2", "restart"}) {}
+
+    bool ok() const { return run_.ok(); }
+    // From the props screen to play, then a creature out of every spot; false when the road failed.
+    bool fillPond() {
+        if (started_ && !run_.run("restart")) return false;
+        started_ = true;
+        for (const char* line :
+             {"wait 2.5", "tap-item pw_btnX.png", "wait 1.5", "tap-item readyBtn.png", "wait 2.2"})
+            if (!run_.run(line)) return false;
+        Fish* pond = run_.screen<Fish>();
+        if (!pond || pond->isGameOver()) return false;
+        for (int spot = 0; spot < Fish::kSpots; ++spot) pond->addFish(spot);
+        return run_.run("frames 1") && creaturesUp() >= Fish::kSpots;  // the leaps show
+    }
+    // The creatures the pond says are out, from its dump members.
+    int creaturesUp() const {
+        Fish* pond = run_.screen<Fish>();
+        if (!pond) return 0;
+        engine::json::Writer out;
+        pond->describeGame(out);
+        const std::string text = out.str();
+        int n = 0;
+        for (std::size_t at = text.find("\"kind\""); at != std::string::npos;
+             at = text.find("\"kind\"", at + 1))
+            ++n;
+        return n;
+    }
+
+  private:
+    GameRun run_;
+    bool started_ = false;
+};
+
+void BM_FishNineUpLogic(benchmark::State& state) {
+    BusyPond pond;
+    if (!pond.ok() || !pond.fillPond()) {
+        state.SkipWithError("the pond could not be brought to play");
+        return;
+    }
+    engine::Director& d = engine::Director::get();
+    int framesLeft = BusyPond::kFramesAllUp;
+    // Frames the timed steps ran, counted per fill (a refill restarts the director's count).
+    uint64_t framesRun = 0, windowStart = d.getFrameCount();
+    for (auto _ : state) {
+        if (framesLeft == 0) {
+            state.PauseTiming();
+            framesRun += d.getFrameCount() - windowStart;
+            if (!pond.fillPond()) {
+                state.SkipWithError("the pond could not be played again");
+                break;
+            }
+            windowStart = d.getFrameCount();
+            framesLeft = BusyPond::kFramesAllUp;
+            state.ResumeTiming();
+        }
+        d.mainLoop(kFrameStep);
+        --framesLeft;
+    }
+    framesRun += d.getFrameCount() - windowStart;
+    state.counters["creatures"] = pond.creaturesUp();
+    if (framesRun != uint64_t(state.iterations())) state.SkipWithError("a timed step ran no frame");
+}
+BENCHMARK(BM_FishNineUpLogic)->Unit(benchmark::kMicrosecond)->Iterations(1800);
+
+struct Surface {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    ~Surface() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+};
+
+void BM_FishNineUpDraw(benchmark::State& state) {
+    Surface target;
+    if (!target.renderer) {
+        state.SkipWithError("no software renderer");
+        return;
+    }
+    BusyPond pond;
+    if (!pond.ok() || !pond.fillPond()) {
+        state.SkipWithError("the pond could not be brought to play");
+        return;
+    }
+    // Halfway through the leaps: the creatures are at their highest.
+    engine::Director& d = engine::Director::get();
+    for (int i = 0; i < BusyPond::kFramesAllUp / 2; ++i) d.mainLoop(kFrameStep);
+    state.counters["creatures"] = pond.creaturesUp();
+    engine::SdlRenderer renderer(target.renderer);
+    for (auto _ : state) {
+        renderer.beginFrame(engine::Color4{0, 0, 0, 255});
+        d.drawScene(renderer);
+        renderer.endFrame();
+    }
+}
+BENCHMARK(BM_FishNineUpDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const bool kFishLogicGoal = bench::registerGoal(
+    "frame_logic_fish_nine_up",
+    [] { return bench::secondsPerIteration("BM_FishNineUpLogic") / kFrameSeconds; }, "<=", 0.02);
+const bool kFishDrawGoal = bench::registerGoal(
+    "frame_draw_1080_fish_nine_up",
+    [] { return bench::secondsPerIteration("BM_FishNineUpDraw") / kFrameSeconds; }, "<=", 0.25);
+
+}  // namespace
