@@ -4,6 +4,7 @@
 
 #include "Global.h"
 #include "engine/Log.h"
+#include "games/ChuiPaoPao.h"
 #include "games/DianMing.h"
 #include "screens/TitlePage.h"
 
@@ -17,6 +18,7 @@ std::vector<SceneEntry> builtInScreens() {
     return {
         {Global::kTitlePage, "TitlePage", &TitlePage::scene},
         {Global::kDianMing, "DianMing", &DianMing::scene},
+        {Global::kChuiPaoPao, "ChuiPaoPao", &ChuiPaoPao::scene},
     };
 }
 
