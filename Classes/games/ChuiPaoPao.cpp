@@ -444,7 +444,6 @@ void ChuiPaoPao::fly(Sprite* bubble) {
 }
 
 void ChuiPaoPao::removePao(Node* bubble) {
-    if (findIn(bubbles_, bubble) == bubbles_.end()) return;
     bool escapes =
         !isGameOver() && (bubble->getTag() == kPlain || (bubble->getTag() == kHeart && wearsBubble(bubble)));
     if (escapes) {

@@ -9,6 +9,7 @@
 #include "Global.h"
 #include "games/ChuiPaoPao.h"
 #include "round/RoundWorld.h"
+#include "screens/PropsWait.h"
 
 namespace bubbles_test {
 
@@ -32,14 +33,20 @@ class BubblesWorld : public round_test::RoundWorld {
             g->saveTeachForCPP();
         }
     }
-    // Past the props screen's notifications to the ready screen.
+    // Past the props screen (buying the super bubble or closing it) to the ready screen.
     void toReady(bool prop = false) {
         open();
         wait(0.1);
-        Event::post(prop ? "prop" : "noprop");
-        Event::post("start");
-        wait(0.55);
-        ASSERT_EQ(game->state(), RoundState::Ready);
+        auto* props = find<PropsWait>(game);
+        ASSERT_NE(props, nullptr);
+        if (prop) {
+            storeCoins(PropsWait::kPrice);
+            props->menupropCall(nullptr);
+        } else {
+            props->menucloseCall(nullptr);
+        }
+        ASSERT_TRUE(stepUntil([this]() { return game->state() == RoundState::Ready; }, 60 * 3));
+        ASSERT_EQ(find<PropsWait>(game), nullptr);
     }
     // Through the ready screen and the go sign, to the frame in which play begins.
     void go() {
@@ -82,21 +89,42 @@ class BubblesWorld : public round_test::RoundWorld {
         return false;
     }
     void tapBubble(const Bubble& b) { tap(b.centre.x, b.centre.y); }
-    // Pops the newest bubble that is no bomb and that a tap at its centre takes; false when there is none.
-    bool popOne() {
+    // Pops the newest bubble that is no bomb, has grown enough to be hit where it will be by the next
+    // frame, is not spared, and that a tap at its centre takes: its id, or 0 when there is none.
+    int popOne(const std::function<bool(const Bubble&)>& spare = {}) {
         std::vector<Bubble> all = game->bubbles();
         for (auto it = all.rbegin(); it != all.rend(); ++it) {
-            if (it->kind == ChuiPaoPao::kBomb || !takes(*it, it->centre)) continue;
+            if (it->kind == ChuiPaoPao::kBomb || it->radius < kTappable || (spare && spare(*it))) continue;
+            if (!takes(*it, it->centre)) continue;
             tapBubble(*it);
-            return true;
+            return it->id;
         }
-        return false;
+        return 0;
     }
     // Pops bubbles as they come until `done` holds (each pop or wait is one frame); whether it holds.
-    bool popUntil(const std::function<bool()>& done, int frames) {
+    bool popUntil(const std::function<bool()>& done, int frames,
+                  const std::function<bool(const Bubble&)>& spare = {}) {
         for (int i = 0; i < frames && !done(); ++i)
-            if (!popOne()) step();
+            if (!popOne(spare)) step();
         return done();
+    }
+    // Pops the other bubbles until one matching `match` flies.
+    Bubble popUntilOne(const std::function<bool(const Bubble&)>& match, int frames = 60 * 60) {
+        EXPECT_TRUE(popUntil([&]() { return newest(match).has_value(); }, frames, match))
+            << "no such bubble came";
+        return newest(match).value_or(Bubble{0, 0, {}, 0, false});
+    }
+    static constexpr float kTappable = 12;
+    // A bubble a tap at its centre takes, grown enough to be hit.
+    bool tappable(int id) const {
+        std::optional<Bubble> b = bubble(id);
+        return b && b->radius >= kTappable && takes(*b, b->centre);
+    }
+    // Waits for the bubble to be tappable and taps it; false when it never is.
+    bool tapWhenTappable(int id, int frames = 60) {
+        if (!stepUntil([&]() { return tappable(id) || !flies(id); }, frames) || !tappable(id)) return false;
+        tapBubble(*bubble(id));
+        return true;
     }
     // A bubble still flying, by id.
     bool flies(int id) const { return bubble(id).has_value(); }
