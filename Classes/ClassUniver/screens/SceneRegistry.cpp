@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "games/ChuiPaoPao.h"
 #include "games/DianMing.h"
+#include "screens/ChoiceGame.h"
 #include "screens/TitlePage.h"
 
 namespace {
@@ -17,6 +18,7 @@ namespace {
 std::vector<SceneEntry> builtInScreens() {
     return {
         {Global::kTitlePage, "TitlePage", &TitlePage::scene},
+        {Global::kChoiceGame, "ChoiceGame", &ChoiceGame::scene},
         {Global::kDianMing, "DianMing", &DianMing::scene},
         {Global::kChuiPaoPao, "ChuiPaoPao", &ChuiPaoPao::scene},
     };
