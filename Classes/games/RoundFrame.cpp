@@ -411,6 +411,8 @@ void RoundFrame::pushPauseScene() {
         snapshot->begin();
         if (Scene* running = Director::get().getRunningScene()) snapshot->visitNode(running);
         snapshot->end();
+        // The picture covers the design screen: centred on its middle, not hung from its corner.
+        snapshot->setAnchorPoint(Vec2(0.5f, 0.5f));
         snapshot->setPosition(g()->getCenterPos());
         pauseScene->addChild(snapshot);
     }
