@@ -22,7 +22,7 @@ constexpr float kCatX = 0.14f, kCatY = 0.13f;
 constexpr float kEyesX = 0.1f, kEyesY = 0.29f;
 // On their own pictures.
 constexpr float kEyelidX = 0.5f, kEyelidY = 0.78f;
-constexpr float kShanPaoX = 0.25f, kShanPaoY = 0.2f;
+constexpr float kShanPaoX = 0.3f, kShanPaoY = 0.5f;  // wholly behind the tree top
 constexpr float kDogX = 0.5f, kDogY = 0.5f;
 
 constexpr int kZTree = 1, kZCharacter = 2, kZBehind = -1;

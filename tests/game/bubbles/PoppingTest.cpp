@@ -144,10 +144,10 @@ TEST_F(Popping, ASwipeAcrossThreeBubblesPopsAllThreeOneAMove) {
     toPlay();
     ASSERT_TRUE(stepUntil(
         [&]() {
+            std::vector<Bubble> all = game->bubbles();
             int plain = 0;
-            for (const Bubble& b : game->bubbles())
-                plain += b.kind != ChuiPaoPao::kBomb && takes(b, b.centre);
-            return plain >= 3 && std::none_of(game->bubbles().begin(), game->bubbles().end(),
+            for (const Bubble& b : all) plain += b.kind != ChuiPaoPao::kBomb && takes(b, b.centre);
+            return plain >= 3 && std::none_of(all.begin(), all.end(),
                                               [](const Bubble& b) { return b.kind == ChuiPaoPao::kBomb; });
         },
         60 * 60));
