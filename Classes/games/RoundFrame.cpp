@@ -407,6 +407,10 @@ void RoundFrame::menuPause(Ref*) {
 void RoundFrame::pushPauseScene() {
     Size design = Director::get().getDesignSize();
     Scene* pauseScene = Scene::create();
+    // The picture lies on a screen layer of its own: the device keys act as on every screen while the
+    // game is covered (the pause panel leaves them to the screen below).
+    ScreenLayer* screen = createDefault<ScreenLayer>();
+    pauseScene->addChild(screen);
     if (RenderTexture* snapshot = RenderTexture::create(int(design.width), int(design.height))) {
         snapshot->begin();
         if (Scene* running = Director::get().getRunningScene()) snapshot->visitNode(running);
@@ -414,7 +418,7 @@ void RoundFrame::pushPauseScene() {
         // The picture covers the design screen: centred on its middle, not hung from its corner.
         snapshot->setAnchorPoint(Vec2(0.5f, 0.5f));
         snapshot->setPosition(g()->getCenterPos());
-        pauseScene->addChild(snapshot);
+        screen->addChild(snapshot);
     }
     if (PauseLayer* pause = PauseLayer::create()) pauseScene->addChild(pause, 1, 1);
     Director::get().pushScene(pauseScene);
