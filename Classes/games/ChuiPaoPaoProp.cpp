@@ -78,6 +78,7 @@ void ChuiPaoPao::propComeIn() {
     superTaps_ = 0;
     visit_ = Visit::Coming;
     superBubble_->stopAllActions();
+    superBubble_->setScale(1.0f);  // a nudge cut short by the last visit's end leaves no trace
     superBubble_->setPosition(onBackground(kOffLeft, kHeight));
     superBubble_->setVisible(true);
     superBubble_->runAction(Sequence::create(MoveTo::create(kComeIn, onBackground(kMiddle, kHeight)),
