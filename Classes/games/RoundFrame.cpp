@@ -415,7 +415,7 @@ void RoundFrame::pushPauseScene() {
         snapshot->begin();
         if (Scene* running = Director::get().getRunningScene()) snapshot->visitNode(running);
         snapshot->end();
-        // The picture covers the design screen: centred on its middle, not hung from its corner.
+        // Centred on the window's centre, so the picture lies exactly over the scene it shows.
         snapshot->setAnchorPoint(Vec2(0.5f, 0.5f));
         snapshot->setPosition(g()->getCenterPos());
         screen->addChild(snapshot);

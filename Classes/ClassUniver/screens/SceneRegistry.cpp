@@ -6,6 +6,8 @@
 #include "engine/Log.h"
 #include "games/ChuiPaoPao.h"
 #include "games/DianMing.h"
+#include "games/Fish.h"
+#include "games/OpenBook.h"
 #include "screens/ChoiceGame.h"
 #include "screens/TitlePage.h"
 
@@ -20,7 +22,9 @@ std::vector<SceneEntry> builtInScreens() {
         {Global::kTitlePage, "TitlePage", &TitlePage::scene},
         {Global::kChoiceGame, "ChoiceGame", &ChoiceGame::scene},
         {Global::kDianMing, "DianMing", &DianMing::scene},
+        {Global::kOpenBook, "OpenBook", &OpenBook::scene},
         {Global::kChuiPaoPao, "ChuiPaoPao", &ChuiPaoPao::scene},
+        {Global::kFish, "Fish", &Fish::scene},
     };
 }
 

@@ -261,10 +261,10 @@ TEST_F(RoundFrameRoad, APushedPauseSceneComesBackToPlayOrLeavesForTheMap) {
     EXPECT_EQ(pushed->state(), RoundState::Paused);
     auto* pause = find<PauseLayer>(director().getRunningScene());
     ASSERT_NE(pause, nullptr) << "the pause layer is the pushed scene's";
+    // The snapshot lies exactly over the screen it pictures.
     auto* snapshot = find<engine::RenderTexture>(director().getRunningScene());
-    ASSERT_NE(snapshot, nullptr) << "under it, a picture of the game";
-    EXPECT_EQ(snapshot->boundingBox(), engine::Rect(0, 0, 640, 960))
-        << "covering the screen where the game was";
+    ASSERT_NE(snapshot, nullptr);
+    EXPECT_EQ(snapshot->boundingBox(), engine::Rect(0, 0, 640, 960));
     director().queueKey(engine::Key::Back);
     step();
     EXPECT_EQ(host().finishCount(), 1) << "the back key asks to end the app, as on every screen";
