@@ -7,7 +7,9 @@
 #include "games/ChuiPaoPao.h"
 #include "games/DianMing.h"
 #include "games/Fish.h"
+#include "games/HairCut.h"
 #include "games/OpenBook.h"
+#include "games/TiaoFangZi.h"
 #include "screens/ChoiceGame.h"
 #include "screens/TitlePage.h"
 
@@ -23,6 +25,8 @@ std::vector<SceneEntry> builtInScreens() {
         {Global::kChoiceGame, "ChoiceGame", &ChoiceGame::scene},
         {Global::kDianMing, "DianMing", &DianMing::scene},
         {Global::kOpenBook, "OpenBook", &OpenBook::scene},
+        {Global::kHairCut, "HairCut", &HairCut::scene},
+        {Global::kTiaoFangZi, "TiaoFangZi", &TiaoFangZi::scene},
         {Global::kChuiPaoPao, "ChuiPaoPao", &ChuiPaoPao::scene},
         {Global::kFish, "Fish", &Fish::scene},
     };
