@@ -4,6 +4,7 @@
 
 #include "Global.h"
 #include "engine/Log.h"
+#include "games/ChuiPaoPao.h"
 #include "games/DianMing.h"
 #include "games/Fish.h"
 #include "games/HairCut.h"
@@ -26,6 +27,7 @@ std::vector<SceneEntry> builtInScreens() {
         {Global::kOpenBook, "OpenBook", &OpenBook::scene},
         {Global::kHairCut, "HairCut", &HairCut::scene},
         {Global::kTiaoFangZi, "TiaoFangZi", &TiaoFangZi::scene},
+        {Global::kChuiPaoPao, "ChuiPaoPao", &ChuiPaoPao::scene},
         {Global::kFish, "Fish", &Fish::scene},
     };
 }
