@@ -113,9 +113,10 @@ double hundredth(float v) {
 
 // The breath out: three frames, then the two last ones four times.
 Animation* breathOut(float frame) {
+    // Appended one by one: GCC 12 at -O3 takes the range insert for an overflow (-Wstringop-overflow).
     std::vector<const char*> names(std::begin(kBreathOut), std::end(kBreathOut));
     for (unsigned i = 0; i < kBreathOutPuffs; ++i)
-        names.insert(names.end(), std::begin(kPuff), std::end(kPuff));
+        for (const char* puff : kPuff) names.push_back(puff);
     return animationOf(std::span<const char* const>(names), frame);
 }
 

@@ -101,11 +101,38 @@ def hopscotch(sim, d, memo):
     sim.frames(2)
 
 
+def bubbles(sim, d, memo):
+    """Pop every plain bubble and heart bubble, then catch the heart, never touching a bomb; past the
+    three-flower mark, let five escape, which ends the round."""
+    r, g = d["round"], d["game"]
+    if r["score"] + r["pending"] >= memo["goal"] + 30:
+        sim.frames(10)
+        return
+    tries = memo.setdefault("tries", {})
+    bombs = [b for b in g["bubbles"] if b["kind"] == 2]
+    for b in g["bubbles"]:
+        if b["kind"] == 2:
+            continue
+        key = (b["id"], b["bubbleOn"])
+        # A bubble moves on between the dump and the tap: aim again a few polls later if it is still there.
+        if tries.get(key, -99) > memo.setdefault("poll", 0) - 4:
+            continue
+        clear = all((b["x"] - o["x"]) ** 2 + (b["y"] - o["y"]) ** 2 > (o["r"] + 12) ** 2 for o in bombs)
+        if clear:
+            tries[key] = memo["poll"]
+            memo["poll"] += 1
+            sim.tap(b["x"], b["y"])
+            return
+    memo["poll"] = memo.get("poll", 0) + 1
+    sim.frames(1)
+
+
 # Scene number -> (strategy, three-flower result: the least points, or the most seconds for page turning)
 STRATEGIES = {
     101: roll_call,
     102: page_turning,
     103: haircut,
     105: hopscotch,
+    107: bubbles,
     108: pond_fishing,
 }
