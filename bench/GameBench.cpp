@@ -5,10 +5,15 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <initializer_list>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "GameBinding.h"
 #include "Goals.h"
@@ -17,6 +22,7 @@
 #include "engine/FontEngine.h"
 #include "engine/JsonText.h"
 #include "engine/Scene.h"
+#include "games/ChuiPaoPao.h"
 #include "games/Fish.h"
 #include "sdl/SdlRenderer.h"
 #include "sdl/TtfFontEngine.h"
@@ -153,6 +159,91 @@ void BM_FishNineUpLogic(benchmark::State& state) {
 }
 BENCHMARK(BM_FishNineUpLogic)->Unit(benchmark::kMicrosecond)->Iterations(1800);
 
+// The school yard with the super bubble staying (the prop bought, it comes 18 s later) during a rain of
+// heart bubbles (twenty pops in a row): the game is played by popping every bubble but the bombs, as a
+// player would, until both hold. The rain lasts 3.3 s; after it the game is played again from the start.
+class BusyYard {
+  public:
+    BusyYard() : run_(Global::kChuiPaoPao, {"store cpp2_teach 2", "store cpp_teach 2", "restart"}) {}
+
+    bool ok() const { return run_.ok(); }
+    // False when the road failed or the moment did not come within two minutes of play.
+    bool reachRainWithSuperBubble() {
+        if (!run_.run("store myMoney 20") || !run_.run("restart")) return false;
+        for (const char* line :
+             {"wait 2.5", "tap-item pw_btngU.png", "wait 1.5", "tap-item readyBtn.png", "wait 2.2"})
+            if (!run_.run(line)) return false;
+        std::map<std::pair<int, bool>, int>
+            tapped;  // a bubble moves on between look and tap: aim again later
+        for (int frame = 0; frame < 120 * 60; ++frame) {
+            ChuiPaoPao* yard = run_.screen<ChuiPaoPao>();
+            if (!yard || yard->isGameOver()) return false;
+            if (busiest()) return true;
+            std::vector<ChuiPaoPao::BubbleView> bubbles = yard->bubbles();
+            const ChuiPaoPao::BubbleView* aim = nullptr;
+            for (const ChuiPaoPao::BubbleView& b : bubbles) {
+                if (b.kind == ChuiPaoPao::kBomb) continue;
+                auto last = tapped.find({b.id, b.bubbleOn});
+                if (last != tapped.end() && frame - last->second < 4) continue;
+                bool nearBomb = false;
+                for (const ChuiPaoPao::BubbleView& o : bubbles)
+                    if (o.kind == ChuiPaoPao::kBomb && b.centre.distance(o.centre) < o.radius + 12)
+                        nearBomb = true;
+                if (!nearBomb) {
+                    aim = &b;
+                    break;
+                }
+            }
+            if (aim) {
+                tapped[{aim->id, aim->bubbleOn}] = frame;
+                char line[64];
+                std::snprintf(line, sizeof line, "tap %.2f %.2f", double(aim->centre.x),
+                              double(aim->centre.y));
+                if (!run_.run(line)) return false;
+            } else if (!run_.run("frames 1")) {
+                return false;
+            }
+        }
+        return false;
+    }
+    bool busiest() const {
+        ChuiPaoPao* yard = run_.screen<ChuiPaoPao>();
+        return yard && !yard->isGameOver() && yard->isHeartRain() &&
+               yard->visit() == ChuiPaoPao::Visit::Staying;
+    }
+    int bubblesUp() const {
+        ChuiPaoPao* yard = run_.screen<ChuiPaoPao>();
+        return yard ? int(yard->bubbles().size() + yard->captured().size()) : 0;
+    }
+
+  private:
+    GameRun run_;
+};
+
+void BM_BubblesRainSuperLogic(benchmark::State& state) {
+    BusyYard yard;
+    if (!yard.ok() || !yard.reachRainWithSuperBubble()) {
+        state.SkipWithError("the heart rain and the super bubble did not come together");
+        return;
+    }
+    engine::Director& d = engine::Director::get();
+    int bubbles = 0;
+    for (auto _ : state) {
+        if (!yard.busiest()) {
+            state.PauseTiming();
+            if (!yard.reachRainWithSuperBubble()) {
+                state.SkipWithError("the moment did not come again");
+                break;
+            }
+            state.ResumeTiming();
+        }
+        d.mainLoop(kFrameStep);
+        bubbles = std::max(bubbles, yard.bubblesUp());
+    }
+    state.counters["bubbles"] = bubbles;
+}
+BENCHMARK(BM_BubblesRainSuperLogic)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
 struct Surface {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
@@ -186,11 +277,42 @@ void BM_FishNineUpDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_FishNineUpDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_BubblesRainSuperDraw(benchmark::State& state) {
+    Surface target;
+    if (!target.renderer) {
+        state.SkipWithError("no software renderer");
+        return;
+    }
+    BusyYard yard;
+    if (!yard.ok() || !yard.reachRainWithSuperBubble()) {
+        state.SkipWithError("the heart rain and the super bubble did not come together");
+        return;
+    }
+    // A second into the rain: the heart bubbles are up.
+    engine::Director& d = engine::Director::get();
+    for (int i = 0; i < 60 && yard.busiest(); ++i) d.mainLoop(kFrameStep);
+    state.counters["bubbles"] = yard.bubblesUp();
+    engine::SdlRenderer renderer(target.renderer);
+    for (auto _ : state) {
+        renderer.beginFrame(engine::Color4{0, 0, 0, 255});
+        d.drawScene(renderer);
+        renderer.endFrame();
+    }
+}
+BENCHMARK(BM_BubblesRainSuperDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 const bool kFishLogicGoal = bench::registerGoal(
     "frame_logic_fish_nine_up",
     [] { return bench::secondsPerIteration("BM_FishNineUpLogic") / kFrameSeconds; }, "<=", 0.02);
 const bool kFishDrawGoal = bench::registerGoal(
     "frame_draw_1080_fish_nine_up",
     [] { return bench::secondsPerIteration("BM_FishNineUpDraw") / kFrameSeconds; }, "<=", 0.25);
+
+const bool kBubblesLogicGoal = bench::registerGoal(
+    "frame_logic_bubbles_rain_super",
+    [] { return bench::secondsPerIteration("BM_BubblesRainSuperLogic") / kFrameSeconds; }, "<=", 0.02);
+const bool kBubblesDrawGoal = bench::registerGoal(
+    "frame_draw_1080_bubbles_rain_super",
+    [] { return bench::secondsPerIteration("BM_BubblesRainSuperDraw") / kFrameSeconds; }, "<=", 0.25);
 
 }  // namespace
