@@ -21,9 +21,12 @@
 #include "engine/Director.h"
 #include "engine/FontEngine.h"
 #include "engine/JsonText.h"
+#include "engine/MenuItem.h"
+#include "engine/Particles.h"
 #include "engine/Scene.h"
 #include "games/ChuiPaoPao.h"
 #include "games/Fish.h"
+#include "games/TiaoFangZi.h"
 #include "sdl/SdlRenderer.h"
 #include "sdl/TtfFontEngine.h"
 
@@ -244,6 +247,98 @@ void BM_BubblesRainSuperLogic(benchmark::State& state) {
 }
 BENCHMARK(BM_BubblesRainSuperLogic)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
+// Every node under `root` that is a T, in drawing order of the tree.
+template <typename T>
+void collect(engine::Node* root, std::vector<T*>& out) {
+    if (T* t = dynamic_cast<T*>(root)) out.push_back(t);
+    for (engine::Node* child : root->getChildren()) collect(child, out);
+}
+
+// The board with its hops' particles: the numbers tapped in order, a few frames apart, as a player would,
+// laps and bonus laps alike, until the most particle systems a lap's taps leave are alive at once (a
+// cloud at each footprint, flowers at each note marker). Played again from the start once they die down.
+class BusyBoard {
+  public:
+    static constexpr int kParticlesWanted = 5;
+
+    BusyBoard() : run_(Global::kTiaoFangZi, {"store TFZ_teach 2", "restart"}) {}
+
+    bool ok() const { return run_.ok(); }
+    bool reachParticles() {
+        if (!run_.run("restart")) return false;
+        for (const char* line :
+             {"wait 2.5", "tap-item pw_btnX.png", "wait 1.5", "tap-item readyBtn.png", "wait 2.2"})
+            if (!run_.run(line)) return false;
+        for (int frame = 0; frame < 120 * 60; frame += 3) {
+            TiaoFangZi* board = run_.screen<TiaoFangZi>();
+            if (!board || board->isGameOver()) return false;
+            if (busiest()) return true;
+            if (engine::MenuItem* next = nextItem(board)) {
+                engine::Vec2 c = next->convertToWorldSpace(
+                    engine::Vec2(next->getContentSize().width / 2, next->getContentSize().height / 2));
+                char line[64];
+                std::snprintf(line, sizeof line, "tap %.2f %.2f", double(c.x), double(c.y));
+                if (!run_.run(line)) return false;
+            }
+            if (!run_.run("frames 2")) return false;
+        }
+        return false;
+    }
+    int particlesAlive() const {
+        std::vector<engine::ParticleSystem*> systems;
+        if (engine::Scene* scene = engine::Director::get().getRunningScene()) collect(scene, systems);
+        int n = 0;
+        for (engine::ParticleSystem* p : systems)
+            if (p->isVisibleInTree()) ++n;
+        return n;
+    }
+    bool busiest() const {
+        TiaoFangZi* board = run_.screen<TiaoFangZi>();
+        return board && !board->isGameOver() && particlesAlive() >= kParticlesWanted;
+    }
+
+  private:
+    // The square of the next number, or in a bonus lap the marker carrying it.
+    static engine::MenuItem* nextItem(TiaoFangZi* board) {
+        if (board->areTapsLocked() && !board->isBonusLap()) return nullptr;
+        const int want = board->tapsThisLap() + 1;
+        std::vector<engine::MenuItem*> items;
+        collect(board, items);
+        for (engine::MenuItem* item : items) {
+            if (item->getTag() != want || !item->isEnabled() || !item->isVisibleInTree()) continue;
+            bool square = dynamic_cast<engine::ToggleMenuItem*>(item) != nullptr;
+            if (square != board->isBonusLap()) return item;
+        }
+        return nullptr;
+    }
+
+    GameRun run_;
+};
+
+void BM_HopscotchParticlesLogic(benchmark::State& state) {
+    BusyBoard board;
+    if (!board.ok() || !board.reachParticles()) {
+        state.SkipWithError("the hops' particles did not come");
+        return;
+    }
+    engine::Director& d = engine::Director::get();
+    int most = 0;
+    for (auto _ : state) {
+        if (!board.busiest()) {
+            state.PauseTiming();
+            if (!board.reachParticles()) {
+                state.SkipWithError("the particles did not come again");
+                break;
+            }
+            state.ResumeTiming();
+        }
+        d.mainLoop(kFrameStep);
+        most = std::max(most, board.particlesAlive());
+    }
+    state.counters["particles"] = most;
+}
+BENCHMARK(BM_HopscotchParticlesLogic)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
 struct Surface {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
@@ -314,5 +409,34 @@ const bool kBubblesLogicGoal = bench::registerGoal(
 const bool kBubblesDrawGoal = bench::registerGoal(
     "frame_draw_1080_bubbles_rain_super",
     [] { return bench::secondsPerIteration("BM_BubblesRainSuperDraw") / kFrameSeconds; }, "<=", 0.25);
+
+void BM_HopscotchParticlesDraw(benchmark::State& state) {
+    Surface target;
+    if (!target.renderer) {
+        state.SkipWithError("no software renderer");
+        return;
+    }
+    BusyBoard board;
+    if (!board.ok() || !board.reachParticles()) {
+        state.SkipWithError("the hops' particles did not come");
+        return;
+    }
+    engine::Director& d = engine::Director::get();
+    state.counters["particles"] = board.particlesAlive();
+    engine::SdlRenderer renderer(target.renderer);
+    for (auto _ : state) {
+        renderer.beginFrame(engine::Color4{0, 0, 0, 255});
+        d.drawScene(renderer);
+        renderer.endFrame();
+    }
+}
+BENCHMARK(BM_HopscotchParticlesDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const bool kHopscotchLogicGoal = bench::registerGoal(
+    "frame_logic_hopscotch_particles",
+    [] { return bench::secondsPerIteration("BM_HopscotchParticlesLogic") / kFrameSeconds; }, "<=", 0.02);
+const bool kHopscotchDrawGoal = bench::registerGoal(
+    "frame_draw_1080_hopscotch_particles",
+    [] { return bench::secondsPerIteration("BM_HopscotchParticlesDraw") / kFrameSeconds; }, "<=", 0.25);
 
 }  // namespace
