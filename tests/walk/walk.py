@@ -182,6 +182,8 @@ def only(sim, scene):
     print("scene %d: record %s, flowers %s, coins %s" % (scene, d["store"].get(key), d["store"].get(key + "h"),
                                                        d["store"].get("myMoney")))
     check(d["store"].get(key + "h") == 3, "scene %d won %s flowers" % (scene, d["store"].get(key + "h")))
+    check(d["store"].get("myMoney") == 20, "scene %d paid %s coins for three flowers" % (
+        scene, d["store"].get("myMoney")))
 
 
 def main():
