@@ -201,9 +201,9 @@ def main():
     try:
         if args.only:
             only(sim, args.only)
-            return 0
-        walk(sim, report)
-        print("walkthrough: complete")
+        else:
+            walk(sim, report)
+            print("walkthrough: complete")
     except Missing as m:
         print("walkthrough: PARTIAL - stopped at %s" % m)
         status = 0 if args.allow_partial else 1
@@ -216,7 +216,10 @@ def main():
     finally:
         if sim.last is not None:
             print("stored state: " + json.dumps(sim.last["store"], ensure_ascii=False, sort_keys=True))
-        sim.close()
+        rc = sim.close()
+        if rc != 0:
+            print("walkthrough: FAILED: the runner exited with status %d (its log: %s/runner.log)" % (rc, data))
+            status = 1
     return status
 
 
