@@ -5,6 +5,7 @@
 #include "Global.h"
 #include "engine/Log.h"
 #include "games/DianMing.h"
+#include "games/GussesNum.h"
 #include "screens/ChoiceGame.h"
 #include "screens/TitlePage.h"
 
@@ -19,6 +20,7 @@ std::vector<SceneEntry> builtInScreens() {
         {Global::kTitlePage, "TitlePage", &TitlePage::scene},
         {Global::kChoiceGame, "ChoiceGame", &ChoiceGame::scene},
         {Global::kDianMing, "DianMing", &DianMing::scene},
+        {Global::kGussesNum, "GussesNum", &GussesNum::scene},
     };
 }
 
