@@ -5,7 +5,10 @@
 #include "Global.h"
 #include "engine/Log.h"
 #include "games/DianMing.h"
+#include "games/Fish.h"
 #include "games/GussesNum.h"
+#include "games/HairCut.h"
+#include "games/OpenBook.h"
 #include "screens/ChoiceGame.h"
 #include "screens/TitlePage.h"
 
@@ -20,7 +23,10 @@ std::vector<SceneEntry> builtInScreens() {
         {Global::kTitlePage, "TitlePage", &TitlePage::scene},
         {Global::kChoiceGame, "ChoiceGame", &ChoiceGame::scene},
         {Global::kDianMing, "DianMing", &DianMing::scene},
+        {Global::kOpenBook, "OpenBook", &OpenBook::scene},
+        {Global::kHairCut, "HairCut", &HairCut::scene},
         {Global::kGussesNum, "GussesNum", &GussesNum::scene},
+        {Global::kFish, "Fish", &Fish::scene},
     };
 }
 
