@@ -148,7 +148,7 @@ GussesNum::GussesNum() : RoundFrame(Global::kGussesNum) {
     startValue_ = kStartBase + int(random32() % uint32_t(kStartSpread));
     count_ = startingCount(n_, startValue_);
     turnSeconds_ = kTurnSecondsStart;
-    // The tutorial counts as seen as soon as a game that shows it begins.
+    // The tutorial counts as seen as soon as a game that shows it is built.
     if (readTeach()) saveTeach();
 }
 
@@ -223,10 +223,10 @@ void GussesNum::fengfuBeijing() {
     stall->setScale(kFarAway);
     street_->addChild(stall, 1);
 
-    addVendor(street_, "gn_maiyulao%d.png", 4, 0.12f, 0.05f, 0.0f);
+    addVendor(street_, "gn_maiyulao%d.png", 4, 0.18f, 0.05f, 0.0f);
     addVendor(street_, "gn_maiyuzai%d.png", 3, 0.3f, 0.02f, 0.4f);
     addVendor(street_, "gn_maicaidama%d.png", 4, 0.62f, 0.12f, 0.2f);
-    addVendor(street_, "gn_maicailao%d.png", 5, 0.92f, 0.12f, 0.6f);
+    addVendor(street_, "gn_maicailao%d.png", 5, 0.86f, 0.12f, 0.6f);
     addVendor(street_, "gn_maicaizai%d.png", 5, 0.72f, 0.0f, 0.8f);
 
     car_ = Sprite::create("gn_qiche.png");
