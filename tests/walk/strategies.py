@@ -127,11 +127,27 @@ def bubbles(sim, d, memo):
     sim.frames(1)
 
 
+def counting(sim, d, memo):
+    """When the stick's turn comes, say its number, or pass when the number is a multiple of N or ends in
+    N; past the three-flower mark, let a turn's time run out, which ends the round."""
+    r, g = d["round"], d["game"]
+    if r["score"] + r["pending"] >= memo["goal"] + 10:
+        sim.frames(10)
+        return
+    if not g["hold"] and memo.get("answered") != g["answers"]:
+        k, n = g["count"], g["n"]
+        sim.tap_item("gn_btntiaoU.png" if k % n == 0 or k % 10 == n else "gn_btnU.png")
+        memo["answered"] = g["answers"]
+        return
+    sim.frames(2)
+
+
 # Scene number -> (strategy, three-flower result: the least points, or the most seconds for page turning)
 STRATEGIES = {
     101: roll_call,
     102: page_turning,
     103: haircut,
+    104: counting,
     105: hopscotch,
     107: bubbles,
     108: pond_fishing,
