@@ -5,6 +5,7 @@
 #include "Global.h"
 #include "engine/Log.h"
 #include "games/DianMing.h"
+#include "games/ZhaiFriut.h"
 #include "screens/TitlePage.h"
 
 namespace {
@@ -17,6 +18,7 @@ std::vector<SceneEntry> builtInScreens() {
     return {
         {Global::kTitlePage, "TitlePage", &TitlePage::scene},
         {Global::kDianMing, "DianMing", &DianMing::scene},
+        {Global::kZhaiFriut, "ZhaiFriut", &ZhaiFriut::scene},
     };
 }
 
