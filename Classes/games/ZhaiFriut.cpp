@@ -842,7 +842,8 @@ float ZhaiFriut::resultValue() const {
 }
 
 std::string ZhaiFriut::resultText() const {
-    return timeResultText(resultValue());
+    // Written from the two whole numbers: the float sum 37.3 prints as 37.299999 and would be cut to 37.2.
+    return Lang::format("%d.%d", clock().seconds(), clock().ticks() / 10);
 }
 
 void ZhaiFriut::gameOverEve() {
