@@ -892,6 +892,7 @@ void ZhaiFriut::beginTeach() {
 
 void ZhaiFriut::finishTeach() {
     teachRunning_ = false;
+    endTeaching();
     scheduleUpdate();
     background()->removeChildByTag(kDogBubbleTag);
     removeChildByTag(kLeftHandTag);

@@ -20,6 +20,7 @@
 #include "engine/Transition.h"
 #include "games/RoundFrame.h"
 #include "games/RoundPieces.h"
+#include "screens/NoteLayer.h"
 
 using namespace engine;
 using round_pieces::animationOf;
@@ -33,6 +34,7 @@ constexpr float kBuildDelay = 0.5f;
 constexpr float kPanelSound = 0.3f;
 constexpr float kHiddenScale = 0.3f;
 constexpr int kLastLevelThatUnlocks = 6;
+constexpr int kZOutOfHearts = 31;
 
 // Win panel.
 constexpr float kNumberScale = 0.8f, kMarkScale = 0.6f;
@@ -560,8 +562,11 @@ void ScoreLayer::restartGame() {
 }
 
 void ScoreLayer::showOutOfHearts() {
-    // The out-of-hearts notice belongs to the notice dialogs; without it the tap changes nothing.
-    log("ScoreLayer: no heart left for a replay");
+    // The notice offers hearts for coins; it lies over this screen, which stays as it is.
+    if (NoteLayer* notice = NoteLayer::create(NoteLayer::kExchange)) {
+        notice->setPosition(0, 0);
+        addChild(notice, kZOutOfHearts);
+    }
 }
 
 void ScoreLayer::playLayerEffect() {

@@ -5,7 +5,10 @@
 #include "Global.h"
 #include "engine/Log.h"
 #include "games/DianMing.h"
+#include "games/Fish.h"
+#include "games/OpenBook.h"
 #include "games/ZhaiFriut.h"
+#include "screens/ChoiceGame.h"
 #include "screens/TitlePage.h"
 
 namespace {
@@ -17,8 +20,11 @@ namespace {
 std::vector<SceneEntry> builtInScreens() {
     return {
         {Global::kTitlePage, "TitlePage", &TitlePage::scene},
+        {Global::kChoiceGame, "ChoiceGame", &ChoiceGame::scene},
         {Global::kDianMing, "DianMing", &DianMing::scene},
+        {Global::kOpenBook, "OpenBook", &OpenBook::scene},
         {Global::kZhaiFriut, "ZhaiFriut", &ZhaiFriut::scene},
+        {Global::kFish, "Fish", &Fish::scene},
     };
 }
 

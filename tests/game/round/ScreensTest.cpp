@@ -3,6 +3,7 @@
 #include "engine/CharMapLabel.h"
 #include "engine/NotificationCenter.h"
 #include "engine/Sprite.h"
+#include "screens/NoteLayer.h"
 #include "screens/PauseLayer.h"
 #include "screens/PropsWait.h"
 #include "screens/ScoreLayer.h"
@@ -148,6 +149,26 @@ TEST_F(ResultScreen, ReplayAfterAWinUnlocksTheNextLevelAndNamesIt) {
     EXPECT_TRUE(Global::toIns()->getULGQCON());
     EXPECT_EQ(Global::toIns()->getULGQCONIndex(), 3);
     EXPECT_EQ(Global::MyMoney(), 10);
+}
+
+TEST_F(ResultScreen, WithoutHeartsBothReplayButtonsOpenTheOutOfHeartsNotice) {
+    for (bool won : {true, false}) {
+        Global::saveAiXinNum(0);
+        playing(101);
+        Global::toIns()->setGameHua(won ? 1 : 0);
+        Global::toIns()->setChiPenc(won ? 0.3f : 0);
+        ScoreLayer* s = show(ScoreLayer::create(won));
+        wait(0.5 + 2.5);
+        if (won) s->menubackCall(s->closeButton());
+        s->menuleftCall(won ? s->replayButton() : s->retryButton());
+        auto* notice = find<NoteLayer>(s);
+        ASSERT_NE(notice, nullptr) << (won ? "win" : "failure");
+        EXPECT_EQ(notice->getKind(), NoteLayer::kExchange);
+        EXPECT_FALSE(s->isBusy()) << "nothing was paid, the screen stays usable";
+        EXPECT_EQ(Global::AiXinNum(), 0);
+        EXPECT_FALSE(Global::getUnlockGuanQian(6));
+        restartProcess();
+    }
 }
 
 TEST_F(ResultScreen, TheFailureCloseLeavesOnce) {
