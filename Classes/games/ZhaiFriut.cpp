@@ -59,6 +59,7 @@ constexpr float kSmokeLife = 0.8f, kSmokeRise = 60, kSmokeStart = 0.4f, kSmokeSt
 // The dog's bite.
 constexpr float kLeap = 0.2f, kDogShakeFrame = 0.1f, kDogShakeMove = 0.35f, kDogBack = 0.1f;
 constexpr float kDogLeapY = 0.35f, kDogShakeYOfStart = 0.8f;
+constexpr float kDogLeapInside = 0.02f, kDogShakeInside = 0.1f;  // of the background's width, from the boy
 constexpr float kBiteMarkY = 0.32f, kBiteMarkShrink = 0.2f;
 constexpr float kBittenRise = 0.15f, kBittenRiseTime = 0.2f, kStruggleFrame = 0.13f;
 constexpr unsigned kStruggles = 10;
@@ -110,7 +111,6 @@ struct ZhaiFriut::Look {
     Vec2 gloveSlideAt;
     const char* gloveBitten[2];
     float mirror;  // 1 for the left boy, -1 for the right: the glove flies outwards, the dog leaps inwards
-    const char* dogIdle;
     const char* dogLeap;
     const char* dogBite[3];
     const char* dogHome;
@@ -137,7 +137,6 @@ const ZhaiFriut::Look kLeftLook{
     {92, 102},
     {"zf_shanpaosty1.png", "zf_shanpaosty2.png"},
     1,
-    "zf_habagoudj1.png",
     "zf_habagou1.png",
     {"zf_habagou2.png", "zf_habagou3.png", "zf_habagou4.png"},
     "zf_habagoudj1.png",
@@ -163,20 +162,12 @@ const ZhaiFriut::Look kRightLook{
     {20, 122},
     {"zf_shidatuosty1.png", "zf_shidatuosty2.png"},
     -1,
-    "zf_tugoudj1.png",
     "zf_tugouyao1.png",
     {"zf_tugouyao2.png", "zf_tugouyao3.png", "zf_tugouyao4.png"},
     "zf_tugoudj1.png",
     "xiahuaR",
     "setPropDLFalseR",
 };
-
-const ZhaiFriut::Look& leftLook() {
-    return kLeftLook;
-}
-const ZhaiFriut::Look& rightLook() {
-    return kRightLook;
-}
 
 Global* g() {
     return Global::toIns();
@@ -339,7 +330,7 @@ void ZhaiFriut::addChild_friut() {
     float s = image();
 
     for (Boy* boy : {&left_, &right_}) {
-        const Look& look = boy == &left_ ? leftLook() : rightLook();
+        const Look& look = boy == &left_ ? kLeftLook : kRightLook;
         boy->body = Sprite::create(look.still);
         boy->body->setPosition(look.boyX * size.width, kBoyY * size.height);
         bg->addChild(boy->body, kZFigure);
@@ -462,7 +453,7 @@ void ZhaiFriut::updateGame(float) {
         boy->sparks->setVisible(near);
         if (near && shockTipDue_) {
             shockTipDue_ = false;
-            showShockTip(boy == &left_ ? leftLook() : rightLook());
+            showShockTip(boy == &left_ ? kLeftLook : kRightLook);
         }
     }
 
@@ -487,13 +478,13 @@ void ZhaiFriut::updateTime() {
 
 // At most one accident an update, in the order left top, left bottom, right top, right bottom.
 bool ZhaiFriut::accidents() {
-    if (left_.y() > left_.top) return topTouched(left_, leftLook());
+    if (left_.y() > left_.top) return topTouched(left_, kLeftLook);
     if (left_.y() < left_.bottom) {
         yaorenL();
         gameOver();
         return true;
     }
-    if (right_.y() > right_.top) return topTouched(right_, rightLook());
+    if (right_.y() > right_.top) return topTouched(right_, kRightLook);
     if (right_.y() < right_.bottom) {
         yaorenR();
         gameOver();
@@ -514,11 +505,11 @@ bool ZhaiFriut::topTouched(Boy& boy, const Look& look) {
 }
 
 void ZhaiFriut::menuLeft(Ref*) {
-    climbTap(left_, leftLook());
+    climbTap(left_, kLeftLook);
 }
 
 void ZhaiFriut::menuRight(Ref*) {
-    climbTap(right_, rightLook());
+    climbTap(right_, kRightLook);
 }
 
 void ZhaiFriut::climbTap(Boy& boy, const Look& look) {
@@ -560,11 +551,11 @@ void ZhaiFriut::climbTap(Boy& boy, const Look& look) {
 }
 
 void ZhaiFriut::xiahuaL() {
-    xiahua(left_, leftLook());
+    xiahua(left_, kLeftLook);
 }
 
 void ZhaiFriut::xiahuaR() {
-    xiahua(right_, rightLook());
+    xiahua(right_, kRightLook);
 }
 
 void ZhaiFriut::xiahua(Boy& boy, const Look& look) {
@@ -670,11 +661,11 @@ void ZhaiFriut::showShockTip(const Look& look) {
 // --- accidents ------------------------------------------------------------------------------------------
 
 void ZhaiFriut::beidianL() {
-    beidian(left_, leftLook());
+    beidian(left_, kLeftLook);
 }
 
 void ZhaiFriut::beidianR() {
-    beidian(right_, rightLook());
+    beidian(right_, kRightLook);
 }
 
 void ZhaiFriut::beidian(Boy& boy, const Look& look) {
@@ -733,11 +724,11 @@ void ZhaiFriut::playLuodi() {
 }
 
 void ZhaiFriut::yaorenL() {
-    yaoren(left_, leftLook());
+    yaoren(left_, kLeftLook);
 }
 
 void ZhaiFriut::yaorenR() {
-    yaoren(right_, rightLook());
+    yaoren(right_, kRightLook);
 }
 
 void ZhaiFriut::yaoren(Boy& boy, const Look& look) {
@@ -747,8 +738,8 @@ void ZhaiFriut::yaoren(Boy& boy, const Look& look) {
     dog->setDisplayFrame(pictureFrame(look.dogLeap));
     // The dog leaps at the boy's feet, a little inside of him, shakes and goes home.
     float boyX = look.boyX * size.width;
-    Vec2 leap(boyX + 0.02f * look.mirror * size.width, kDogLeapY * size.height);
-    Vec2 shake(boyX + 0.1f * look.mirror * size.width, kDogShakeYOfStart * boy.dogPlace.y);
+    Vec2 leap(boyX + kDogLeapInside * look.mirror * size.width, kDogLeapY * size.height);
+    Vec2 shake(boyX + kDogShakeInside * look.mirror * size.width, kDogShakeYOfStart * boy.dogPlace.y);
     std::vector<FiniteTimeAction*> steps{MoveTo::create(kLeap, leap), CallFunc::create([this, &look]() {
                                              look.isLeft ? beiyaoL() : beiyaoR();
                                          })};
@@ -763,11 +754,11 @@ void ZhaiFriut::yaoren(Boy& boy, const Look& look) {
 }
 
 void ZhaiFriut::beiyaoL() {
-    beiyao(left_, leftLook());
+    beiyao(left_, kLeftLook);
 }
 
 void ZhaiFriut::beiyaoR() {
-    beiyao(right_, rightLook());
+    beiyao(right_, kRightLook);
 }
 
 void ZhaiFriut::beiyao(Boy& boy, const Look& look) {
@@ -827,10 +818,10 @@ void ZhaiFriut::gameWin() {
     left_.button->setEnabled(false);
     right_.button->setEnabled(false);
     unscheduleUpdate();
-    cancelSlideRestart(leftLook());
-    cancelSlideRestart(rightLook());
-    unschedule(leftLook().clearKey);
-    unschedule(rightLook().clearKey);
+    cancelSlideRestart(kLeftLook);
+    cancelSlideRestart(kRightLook);
+    unschedule(kLeftLook.clearKey);
+    unschedule(kRightLook.clearKey);
     stopSlideSound(left_);
     stopSlideSound(right_);
     scheduleOnce(
