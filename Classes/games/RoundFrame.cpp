@@ -288,19 +288,27 @@ void RoundFrame::beginGame(Node* sender) {
 void RoundFrame::update(float dt) {
     if (counter_.step() || counter_.pending() != 0) writeScoreLabel();
     reaction_.step();
-    if (clockMode_ != ClockMode::None && !over_ && !clockHeld()) {
-        if (clockMode_ == ClockMode::CountDown) {
-            if (clock_.stepDown()) {
-                writeClockLabels();
-                timeUp();
-                return;
-            }
-        } else {
-            clock_.stepUp();
-        }
+    if (clockMode_ != ClockMode::None && !clockStepsInGame_ && !over_ && !clockHeld()) {
+        bool turned = stepClock();
         writeClockLabels();
+        if (turned && clockMode_ == ClockMode::CountDown) {
+            timeUp();
+            return;
+        }
     }
     updateGame(dt);
+}
+
+bool RoundFrame::stepClock() {
+    switch (clockMode_) {
+        case ClockMode::CountDown:
+            return clock_.stepDown();
+        case ClockMode::CountUp:
+            return clock_.stepUp();
+        case ClockMode::None:
+            break;
+    }
+    return false;
 }
 
 void RoundFrame::updateGame(float) {}
@@ -407,6 +415,10 @@ void RoundFrame::menuPause(Ref*) {
 void RoundFrame::pushPauseScene() {
     Size design = Director::get().getDesignSize();
     Scene* pauseScene = Scene::create();
+    // The picture lies on a screen layer of its own: the device keys act as on every screen while the
+    // game is covered (the pause panel leaves them to the screen below).
+    ScreenLayer* screen = createDefault<ScreenLayer>();
+    pauseScene->addChild(screen);
     if (RenderTexture* snapshot = RenderTexture::create(int(design.width), int(design.height))) {
         snapshot->begin();
         if (Scene* running = Director::get().getRunningScene()) snapshot->visitNode(running);
@@ -414,7 +426,7 @@ void RoundFrame::pushPauseScene() {
         // Centred on the window's centre, so the picture lies exactly over the scene it shows.
         snapshot->setAnchorPoint(Vec2(0.5f, 0.5f));
         snapshot->setPosition(g()->getCenterPos());
-        pauseScene->addChild(snapshot);
+        screen->addChild(snapshot);
     }
     if (PauseLayer* pause = PauseLayer::create()) pauseScene->addChild(pause, 1, 1);
     Director::get().pushScene(pauseScene);

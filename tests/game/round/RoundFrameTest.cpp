@@ -286,6 +286,9 @@ TEST_F(RoundFrameRoad, APushedPauseSceneComesBackToPlayOrLeavesForTheMap) {
     auto* snapshot = find<engine::RenderTexture>(director().getRunningScene());
     ASSERT_NE(snapshot, nullptr);
     EXPECT_EQ(snapshot->boundingBox(), engine::Rect(0, 0, 640, 960));
+    director().queueKey(engine::Key::Back);
+    step();
+    EXPECT_EQ(host().finishCount(), 1) << "the back key asks to end the app, as on every screen";
     pause->menuconCall(nullptr);
     wait(0.9);
     EXPECT_EQ(screen<PushedPauseGame>(), pushed);
@@ -311,6 +314,62 @@ TEST(RoundFrameText, TimesAreCutAfterOneDecimal) {
     EXPECT_EQ(Access::timeResultText(3.56f), "3.5");
     EXPECT_EQ(Access::timeResultText(15.0f), "15.0");
     EXPECT_EQ(Access::timeResultText(7.99f), "7.9");
+}
+
+// A count-up game whose rules judge the time the last update left: it steps the clock itself, after them,
+// and writes the labels only when it wants the new reading shown.
+class RulesBeforeTickGame : public RoundFrame {
+  public:
+    static RulesBeforeTickGame* create() { return engine::createDefault<RulesBeforeTickGame>(); }
+    RulesBeforeTickGame() : RoundFrame(Global::kHairCut) {
+        setClockMode(ClockMode::CountUp);
+        setClockStepsInGame(true);
+    }
+    void initUI() override {
+        addBackground("HC_BG.png");
+        addTimeLable(false);
+        setClock(0, 0);
+        addPauseButton();
+    }
+    void updateGame(float) override {
+        seen.push_back(clock().seconds() * 60 + clock().ticks());
+        newSeconds += stepClock() ? 1 : 0;
+        if (showClock) writeClockLabels();
+    }
+    void describeGame(engine::json::Writer& out) const override { out.beginObject().endObject(); }
+    std::vector<int> seen;
+    int newSeconds = 0;
+    bool showClock = false;
+};
+
+class ClockStepsInGame : public RoundWorld {};
+
+TEST_F(ClockStepsInGame, TheGameReadsTheClockBeforeItsTickAndShowsItWhenItChooses) {
+    playing(Global::kHairCut);
+    engine::Scene* s = engine::Scene::create();
+    RulesBeforeTickGame* game = RulesBeforeTickGame::create();
+    s->addChild(game);
+    run(s);
+    wait(0.1);
+    Event::post("noprop");
+    Event::post("start");
+    wait(0.5);
+    game->menuReadyBtn(nullptr);
+    wait(0.5 + 1.6);
+    ASSERT_EQ(game->state(), RoundState::Playing);
+    game->seen.clear();
+    int before = game->clock().seconds() * 60 + game->clock().ticks();
+    step(61);
+    ASSERT_EQ(game->seen.size(), 61u);
+    for (std::size_t i = 0; i < game->seen.size(); ++i)
+        EXPECT_EQ(game->seen[i], before + int(i)) << "the frame's update left the clock to the game";
+    EXPECT_EQ(game->clock().seconds() * 60 + game->clock().ticks(), before + 61);
+    EXPECT_EQ(game->newSeconds, 1);
+    EXPECT_EQ(label<engine::CharMapLabel>("01", game), nullptr) << "the labels wait for the game";
+    game->showClock = true;
+    step();
+    EXPECT_NE(label<engine::CharMapLabel>(Lang::format("%02d", game->clock().ticks()), game), nullptr);
+    EXPECT_NE(label<engine::CharMapLabel>("01", game), nullptr);
 }
 
 }  // namespace
