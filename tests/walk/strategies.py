@@ -142,6 +142,22 @@ def counting(sim, d, memo):
     sim.frames(2)
 
 
+def fruit_picking(sim, d, memo):
+    """Keep both boys between the dog and the wire: a climb tap for a boy in the lower part of his range
+    whose lift stays clear of the top. Past the three-flower time, let go: the dog ends the round."""
+    r, g = d["round"], d["game"]
+    if r["seconds"] >= memo["goal"] + 3:
+        sim.frames(10)
+        return
+    for n, side in ((1, "left"), (2, "right")):
+        y, top, bottom = g[side + "Y"], g[side + "Top"], g[side + "Bottom"]
+        climb = g[side + "Climb"]
+        if not g[side + "Shocked"] and y < bottom + 0.45 * (top - bottom) and y + climb < top - 0.1 * (top - bottom):
+            sim.tap_item("zf_btnU.png", n)
+            return
+    sim.frames(1)
+
+
 # Scene number -> (strategy, three-flower result: the least points, or the most seconds for page turning)
 STRATEGIES = {
     101: roll_call,
@@ -149,6 +165,7 @@ STRATEGIES = {
     103: haircut,
     104: counting,
     105: hopscotch,
+    106: fruit_picking,
     107: bubbles,
     108: pond_fishing,
 }

@@ -10,10 +10,8 @@ checked after every level and at the end, and printed at the end.
 A level whose game this build does not have (the loading screen says it has no screen for it), or that
 the player has no strategy for, ends the walk there: it says so and exits 0 only if `--allow-partial`.
 
-Usage: walk.py --sim PATH [--seed N] [--allow-partial] [--only SCENE | --from-level K]
+Usage: walk.py --sim PATH [--seed N] [--allow-partial] [--only SCENE]
   --only SCENE plays that one game from `--scene SCENE` (to try a strategy), not the walk.
-  --from-level K starts at the map's level K with the levels before it stored as won, not played (for a
-    build that lacks an earlier level's game); its output says so.
 """
 import argparse
 import json
@@ -158,9 +156,7 @@ def play_level(sim, index, scene, report):
         after["aixin"]))
 
 
-def walk(sim, report, first=0):
-    if first > 0:
-        return walk_from(sim, report, first)
+def walk(sim, report):
     d = sim.until("the title page", lambda d: d["screen"] == "TitlePage", 20)
     sim.wait(2)
     sim.send("tap-sprite TP_cguan.png")
@@ -173,13 +169,8 @@ def walk(sim, report, first=0):
     check(d["store"].get("myMoney") == 20 and d["store"].get("firstLI") is True, "the first-visit gift")
     report.append("first-visit gift: 20 coins")
 
-    play_levels(sim, report, 0)
-
-
-def play_levels(sim, report, first):
     for index, scene in enumerate(LEVELS):
-        if index >= first:
-            play_level(sim, index, scene, report)
+        play_level(sim, index, scene, report)
     d = sim.dump()
     check(flowers_of(d["store"]) == 24, "24 flowers after the map")
     coins = 20 + 20 * len(LEVELS) - HEART_PRICE * report.exchanges
@@ -194,28 +185,6 @@ def play_levels(sim, report, first):
               "TP_lockbg.png" not in d["sprites"], 10)
     report.append("time mode unlocked on the title page")
     raise Missing("time mode: the walkthrough does not play its chain yet")
-
-
-def walk_from(sim, report, first):
-    """The road from level `first` (0-based) of the map, for a build that lacks an earlier level's game:
-    the earlier levels' three-flower results, unlocks and coins are stored as the road would leave them,
-    and said to be stored, not played."""
-    sim.send("store firstLI true")
-    sim.send("store myMoney %d" % (20 + 20 * first))
-    for index in range(first):
-        key = RECORD_KEYS[LEVELS[index]]
-        sim.send("store %s %d" % (key, THREE_FLOWERS[LEVELS[index]]))
-        sim.send("store %sh 3" % key)
-        sim.send("store guanqian%d true" % (index + 1))
-    sim.send("store aixin %d" % (START_HEARTS - first))
-    sim.send("restart")
-    report.append("level%s NOT PLAYED: three-flower results stored; the road starts at the map" % (
-        " 1" if first == 1 else "s 1..%d" % first))
-    sim.until("the level map", lambda d: d["screen"] == "ChoiceGame" and d["game"]["touchEnabled"], 10)
-    while sim.dump()["game"]["selected"] < first:
-        sim.tap_item("chg_btndown.png")
-        sim.wait(1)
-    play_levels(sim, report, first)
 
 
 def only(sim, scene):
@@ -237,23 +206,18 @@ def main():
     ap.add_argument("--seed", type=int, default=17)
     ap.add_argument("--allow-partial", action="store_true")
     ap.add_argument("--only", type=int)
-    ap.add_argument("--from-level", type=int, default=1,
-                    help="start at this level (1-based) of the map with the earlier ones stored, not played")
     args = ap.parse_args()
     data = tempfile.mkdtemp(prefix="afterbell-walk-")
     log = open(data + "/runner.log", "w")
-    first = args.from_level - 1
-    extra = ["--scene", str(args.only)] if args.only else ["--scene", "100"] if first > 0 else []
-    sim = Sim(args.sim, data, args.seed, stderr=log, extra=extra)
+    sim = Sim(args.sim, data, args.seed, stderr=log, extra=["--scene", str(args.only)] if args.only else [])
     status = 0
     report = Report()
     try:
         if args.only:
             only(sim, args.only)
         else:
-            walk(sim, report, first)
-            print("walkthrough: complete" if first == 0 else
-                  "walkthrough: complete from level %d (levels before it stored, not played)" % (first + 1))
+            walk(sim, report)
+            print("walkthrough: complete")
     except Missing as m:
         print("walkthrough: PARTIAL - stopped at %s" % m)
         status = 0 if args.allow_partial else 1
