@@ -53,8 +53,8 @@ def check(cond, what):
         raise WalkFailure(what)
 
 
-def play_round(sim, scene):
-    """From the game's props screen to its result screen's continue: returns the dump on the result."""
+def play_round(sim, scene, time_mode=False):
+    """From the game's props screen to its result screen: returns the dump on the result."""
     strategy = STRATEGIES.get(scene)
     if strategy is None:
         raise Missing("scene %d: the walkthrough has no strategy for it yet" % scene)
@@ -71,6 +71,8 @@ def play_round(sim, scene):
         d = sim.dump()
         polls += 1
         check(polls < 60 * 200, "scene %d still playing after 200 s of polls" % scene)
+    if time_mode:
+        return sim.until("the round's result", lambda d: d["round"] is None or d["round"]["state"] == "result", 20)
     d = sim.until("the result screen", lambda d: visible_items(d, "sl_btnX.png") or
                   visible_items(d, "replay.png"), 20)
     return d
@@ -184,7 +186,40 @@ def walk(sim, report):
     sim.until("the unlock played", lambda d: "TP_sguang.png" in d["sprites"] and
               "TP_lockbg.png" not in d["sprites"], 10)
     report.append("time mode unlocked on the title page")
-    raise Missing("time mode: the walkthrough does not play its chain yet")
+    play_time_mode(sim, report)
+
+
+def play_time_mode(sim, report):
+    """The seeded chain of three games, each won, then the summary and back to the title page."""
+    records = {k: v for k, v in sim.dump()["store"].items() if k in RECORD_KEYS.values() or
+               k[:-1] in RECORD_KEYS.values()}
+    sim.send("tap-sprite TP_sguang.png")
+    points = 0
+    for place in range(3):
+        d = sim.until("game %d of the chain" % (place + 1), lambda d: d["round"] is not None and
+                      d["round"]["state"] == "props" and d["global"]["SGGQNow"] == place, 20)
+        scene = d["global"]["GuanQia"]
+        check(d["global"]["SGMode"] is True, "time mode's game %d runs outside time mode" % (place + 1))
+        result = play_round(sim, scene, time_mode=True)
+        g = result["global"]
+        check(g["GameHua"] >= 1, "time mode's game %d (scene %d) lost" % (place + 1, scene))
+        check(g["SGScro"] > points and g["SGGQNow"] == place + 1, "time mode's game %d booked %s points" % (
+            place + 1, g["SGScro"] - points))
+        points = g["SGScro"]
+        report.append("time mode game %d: scene %d (%s), won with %s flowers, %d points so far" % (
+            place + 1, scene, RECORD_KEYS[scene], g["GameHua"], points))
+    d = sim.until("the summary or the title page", lambda d: d["screen"] == "TitlePage" or
+                  (d["game"] is not None and "total" in d["game"] and visible_items(d, "tm_Back.png")), 30)
+    if d["screen"] == "TitlePage":
+        raise Missing("time mode's summary: this build has none (the chain went back to the title page "
+                      "with %d points)" % points)
+    check(d["game"]["total"] == points, "the summary's total %s, the chain booked %d" % (d["game"]["total"], points))
+    report.append("time mode summary: %d points, %s %%, %s stars, reward %s" % (
+        points, d["game"]["percent"], d["game"]["stars"], d["game"]["reward"]))
+    sim.tap_item("tm_Back.png")
+    d = sim.until("the title page", lambda d: d["screen"] == "TitlePage", 10)
+    now = {k: v for k, v in d["store"].items() if k in records}
+    check(now == records, "time mode changed the level records: %s -> %s" % (records, now))
 
 
 def only(sim, scene):
