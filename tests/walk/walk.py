@@ -2,8 +2,9 @@
 """The walkthrough: plays the whole game from a fresh data folder as a good player would.
 
 Logo, title page, challenge mode, the level map's first-visit gift, then every level in the map's order,
-each won with three flowers, the result's coins taken, continue; when the hearts run out the player uses
-the coin exchange if the coins reach, or waits for the countdown. Then time mode, unlocked by the 24
+each won with three flowers, the result's coins taken, continue; when the hearts run out the player takes
+the clock's free heart if it is on offer, else uses the coin exchange if the coins reach, else waits for
+the countdown. Then time mode, unlocked by the 24
 flowers: a seeded chain of three games won, the summary, back to the title page. The stored state is
 checked after every level and at the end, and printed at the end.
 
