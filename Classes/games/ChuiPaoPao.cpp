@@ -113,10 +113,11 @@ double hundredth(float v) {
 
 // The breath out: three frames, then the two last ones four times.
 Animation* breathOut(float frame) {
-    // Appended one by one: GCC 12 at -O3 takes the range insert for an overflow (-Wstringop-overflow).
-    std::vector<const char*> names(std::begin(kBreathOut), std::end(kBreathOut));
+    std::vector<const char*> names;
+    names.reserve(std::size(kBreathOut) + kBreathOutPuffs * std::size(kPuff));
+    for (const char* name : kBreathOut) names.push_back(name);
     for (unsigned i = 0; i < kBreathOutPuffs; ++i)
-        for (const char* puff : kPuff) names.push_back(puff);
+        for (const char* name : kPuff) names.push_back(name);
     return animationOf(std::span<const char* const>(names), frame);
 }
 
