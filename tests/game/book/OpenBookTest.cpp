@@ -22,13 +22,7 @@ constexpr int kClockUpdates = 8 * 60;
 
 class PageTurning : public RoundWorld {
   protected:
-    OpenBook* open() {
-        playing(Global::kOpenBook);
-        engine::Scene* s = OpenBook::scene();
-        game = dynamic_cast<OpenBook*>(s->getChildren().at(0));
-        run(s);
-        return game;
-    }
+    OpenBook* open() { return game = openGame<OpenBook>(Global::kOpenBook); }
     // Through the props screen (buying the bookmark, or closing it), the teacher's intro and the ready
     // screen.
     void toReady(bool bookmark = false) {

@@ -14,13 +14,7 @@ namespace count_test {
 
 class Counting : public round_test::RoundWorld {
   protected:
-    GussesNum* open() {
-        playing(Global::kGussesNum);
-        engine::Scene* s = GussesNum::scene();
-        game = dynamic_cast<GussesNum*>(s->getChildren().at(0));
-        run(s);
-        return game;
-    }
+    GussesNum* open() { return game = openGame<GussesNum>(Global::kGussesNum); }
     // A game whose draw satisfies `wanted`: fresh processes with other seeds until one does. Building a game
     // counts its tutorial, so the count each attempt found is put back for the next.
     template <class Wanted>

@@ -19,11 +19,7 @@ class HairWorld : public round_test::RoundWorld {
     // The game as the level map opens it; without `tutorial` the two teaching games are already played.
     HairCut* open(bool tutorial = false) {
         if (!tutorial) store().setIntegerForKey("HC_teach", 2);
-        playing(Global::kHairCut);
-        engine::Scene* s = HairCut::scene();
-        game = dynamic_cast<HairCut*>(s->getChildren().at(0));
-        run(s);
-        return game;
+        return game = openGame<HairCut>(Global::kHairCut);
     }
     // Through the props screen (closed, or the comic bought with 20 coins), the ready screen and the go
     // animation, as a player taps them.

@@ -17,13 +17,7 @@ namespace hop_test {
 
 class HopFixture : public round_test::RoundWorld {
   protected:
-    TiaoFangZi* open() {
-        playing(Global::kTiaoFangZi);
-        engine::Scene* s = TiaoFangZi::scene();
-        game = dynamic_cast<TiaoFangZi*>(s->getChildren().at(0));
-        run(s);
-        return game;
-    }
+    TiaoFangZi* open() { return game = openGame<TiaoFangZi>(Global::kTiaoFangZi); }
     // Through the props screen (buying the prop or closing it), the ready screen and the go animation,
     // until the first lap's clock runs.
     void toFirstLap(bool prop = false) {
