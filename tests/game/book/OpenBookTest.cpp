@@ -28,9 +28,7 @@ class PageTurning : public RoundWorld {
     void toReady(bool bookmark = false) {
         if (bookmark) storeCoins(20);
         open();
-        wait(2.2);  // the panel has come in and its close button has grown
-        ASSERT_TRUE(tapPicture(bookmark ? "pw_btnshiyong.png" : "pw_btnX.png"));
-        ASSERT_TRUE(stepUntil([&] { return game->state() == RoundState::Ready; }, 240));
+        tapPastProps(game, bookmark, 2.2, 240);  // the panel has come in and its close button has grown
     }
     void toPlay(bool prop = false) {
         toReady(prop);

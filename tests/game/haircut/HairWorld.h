@@ -25,12 +25,8 @@ class HairWorld : public round_test::RoundWorld {
     // animation, as a player taps them.
     void toPlay(bool prop = false) {
         if (prop) storeCoins(20);
-        wait(2.5);  // the props panel is in and its close button shown
-        ASSERT_TRUE(tapPicture(prop ? "pw_btngU.png" : "pw_btnX.png"));
-        ASSERT_TRUE(stepUntil([this] { return game->state() == RoundState::Ready; }, 120));
-        wait(0.3);
-        ASSERT_TRUE(tapPicture("readyBtn.png"));
-        ASSERT_TRUE(stepUntil([this] { return game->state() == RoundState::Playing; }, 180));
+        tapPastProps(game, prop, 2.5, 120);  // the props panel is in and its close button shown
+        tapReady(game, 0.3, 180);
     }
     HairCut* play(bool prop = false, bool tutorial = false) {
         open(tutorial);

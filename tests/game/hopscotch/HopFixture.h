@@ -23,12 +23,9 @@ class HopFixture : public round_test::RoundWorld {
     void toFirstLap(bool prop = false) {
         if (prop) storeCoins(20);
         open();
-        wait(2.5);
-        ASSERT_TRUE(tapPicture(prop ? "pw_btnshiyong.png" : "pw_btnX.png"));
-        ASSERT_TRUE(stepUntil([&] { return game->state() == RoundState::Ready; }, 180));
-        wait(0.4);
-        ASSERT_TRUE(tapPicture("readyBtn.png"));
-        ASSERT_TRUE(stepUntil([&] { return game->state() == RoundState::Playing; }, 180));
+        tapPastProps(game, prop, 2.5, 180);
+        tapReady(game, 0.4, 180);
+        if (HasFatalFailure()) return;
         ASSERT_EQ(game->hasProp(), prop);
         untilLapRuns();
     }

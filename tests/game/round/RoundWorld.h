@@ -1,7 +1,7 @@
 #pragma once
 // The game test world with what the round frame's tests add: the current game as the level map sets it
-// and opens it, the road past the props screen as its notifications tell it, coins in the store, and a
-// typed search below a node.
+// and opens it, the road past the props screen as its notifications tell it or as a player taps it, coins in
+// the store, and a typed search below a node.
 #include "Event.h"
 #include "GameWorld.h"
 #include "Global.h"
@@ -44,6 +44,21 @@ class RoundWorld : public testing_support::GameWorld {
         game->menuReadyBtn(nullptr);
         wait(0.5 + 1.6);
         ASSERT_EQ(game->state(), RoundState::Playing);
+    }
+    // Past the props screen as a player taps it: once its panel is in (`panelIn` seconds after the game
+    // opened), its close button or, with `buy`, the button that buys the prop; the ready screen is up
+    // within `frames`.
+    void tapPastProps(RoundFrame* game, bool buy, double panelIn, int frames) {
+        wait(panelIn);
+        ASSERT_TRUE(tapPicture(buy ? "pw_btngU.png" : "pw_btnX.png"));
+        ASSERT_TRUE(stepUntil([game] { return game->state() == RoundState::Ready; }, frames));
+    }
+    // The ready button tapped `after` seconds into the ready screen; play has begun within `frames` (the
+    // button shrinks, then the go animation).
+    void tapReady(RoundFrame* game, double after, int frames) {
+        wait(after);
+        ASSERT_TRUE(tapPicture("readyBtn.png"));
+        ASSERT_TRUE(stepUntil([game] { return game->state() == RoundState::Playing; }, frames));
     }
     static void storeCoins(int coins) { Global::saveMyMoney(coins); }
 
