@@ -114,9 +114,11 @@ double hundredth(float v) {
 
 // The breath out: three frames, then the two last ones four times.
 Animation* breathOut(float frame) {
-    std::vector<const char*> names(std::begin(kBreathOut), std::end(kBreathOut));
+    std::vector<const char*> names;
+    names.reserve(std::size(kBreathOut) + kBreathOutPuffs * std::size(kPuff));
+    for (const char* name : kBreathOut) names.push_back(name);
     for (unsigned i = 0; i < kBreathOutPuffs; ++i)
-        names.insert(names.end(), std::begin(kPuff), std::end(kPuff));
+        for (const char* name : kPuff) names.push_back(name);
     return animationOf(std::span<const char* const>(names), frame);
 }
 
