@@ -21,6 +21,7 @@ using layout::hudScale;
 using layout::scaledSize;
 using round_pieces::animationOf;
 using round_pieces::at;
+using round_pieces::bump;
 
 namespace {
 
@@ -563,9 +564,7 @@ void ChuiPaoPao::showCombo() {
     if (heartRain_) return;
     ++combo_;
     comboLabel_->setString(Lang::format("%d", combo_));
-    comboLabel_->stopAllActions();
-    comboLabel_->runAction(
-        Sequence::create(ScaleTo::create(kComboBumpTime, kComboBump), ScaleTo::create(kComboBumpTime, 1.0f)));
+    bump(comboLabel_, 1.0f, kComboBump, kComboBumpTime);
     int rainTenths = 0;
     if (combo_ % kRainEvery == 0) {
         heartRain_ = true;
@@ -627,10 +626,7 @@ void ChuiPaoPao::resetsceoNumLable() {
     shownScore_ += shownScore_ < score() ? 1 : -1;
     scoreLabel_->setString(Lang::format("%d", shownScore_));
     // The bump keeps the label's own size on every screen.
-    float base = kScoreScale * hudScale();
-    scoreLabel_->stopAllActions();
-    scoreLabel_->runAction(Sequence::create(ScaleTo::create(kScoreBumpTime, base * kScoreBump / kScoreScale),
-                                            ScaleTo::create(kScoreBumpTime, base)));
+    bump(scoreLabel_, kScoreScale * hudScale(), kScoreBump / kScoreScale, kScoreBumpTime);
 }
 
 void ChuiPaoPao::getscroVoid(int points, Vec2 point) {
