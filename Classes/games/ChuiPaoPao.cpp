@@ -15,6 +15,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "games/RoundPieces.h"
+#include "games/WarnLines.h"
 
 using namespace engine;
 using layout::hudScale;
@@ -81,7 +82,7 @@ constexpr float kFirstVisitAfterTeach = 15.0f;
 constexpr Vec2 kHandFrom{-100, -80}, kHandTo{100, 140}, kTrailFromHand{20, -20}, kTrailBy{200, 220};
 constexpr float kHandSwipe = 1.0f, kHandRest = 0.5f;
 
-constexpr int kZCharacter = 2, kZBubble = 3, kZPopParticles = 4, kZBombSmoke = 4, kZBombFlash = 5, kZWarn = 5,
+constexpr int kZCharacter = 2, kZBubble = 3, kZPopParticles = 4, kZBombSmoke = 4, kZBombFlash = 5,
               kZTrail = 6, kZCombo = 7, kZMiss = 7, kZPopup = 7, kZTeachTrail = 3, kZTeachHand = 4;
 
 constexpr const char* kBreathIn[] = {"cpp_lindanda6.png", "cpp_lindanda5.png", "cpp_lindanda4.png",
@@ -228,33 +229,7 @@ void ChuiPaoPao::addCombo() {
 }
 
 void ChuiPaoPao::addWarnEffect() {
-    // Two lines along the top and two along the bottom of the visible area, each pair mirrored about the
-    // middle, each line switching between its two pictures.
-    constexpr float kLineScale = 1.2f, kLineFrame = 0.13f;
-    Node* lines = Node::create();
-    lines->setPosition(backgroundPoint(Vec2(layout::left(), layout::top())));
-    lines->setVisible(false);
-    float middle = 0.5f * layout::screenWidth(), height = layout::screenHeight();
-    struct Line {
-        const char* first;
-        const char* second;
-        float y, anchorY;
-    };
-    const Line pairs[] = {{"we_lineU1.png", "we_lineU2.png", 0, 1},
-                          {"we_lineD1.png", "we_lineD2.png", -height, 0}};
-    for (const Line& l : pairs) {
-        for (bool mirrored : {false, true}) {
-            Sprite* line = Sprite::create(l.first);
-            line->setScale(kLineScale);
-            line->setFlipX(mirrored);
-            line->setAnchorPoint(Vec2(mirrored ? 0.0f : 1.0f, l.anchorY));
-            line->setPosition(middle, l.y);
-            if (Animation* a = animationOf({l.first, l.second}, kLineFrame))
-                line->runAction(RepeatForever::create(Animate::create(a)));
-            lines->addChild(line);
-        }
-    }
-    background()->addChild(lines, kZWarn, kWarnTag);
+    warn_lines::addTo(background());
 }
 
 void ChuiPaoPao::addSceoNumLable() {
