@@ -166,6 +166,7 @@ void Runner::runFrames(uint64_t n) {
         ++elapsedFrames_;
         uint64_t after = elapsedFrames_ / kFramesPerSecond;
         if (after != before) game_.timePasses(int64_t(after - before));
+        if (frameObserver_) frameObserver_();
     }
 }
 
