@@ -249,7 +249,7 @@ void Choices::restart(std::vector<std::string>& lines) {
     const uint64_t kind = dice_.below(10);
     if (kind < 4) {
         lines.push_back("boot " + std::to_string(dice_.between(1, 4 * 3600)));
-    } else if (kind == 4) {
+    } else if (kind < 6) {
         lines.push_back("reboot");
     }
     lines.push_back("restart");

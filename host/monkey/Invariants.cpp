@@ -124,4 +124,12 @@ std::optional<std::string> Invariants::liveObjects(std::size_t ceiling) {
            std::to_string(ceiling);
 }
 
+std::optional<std::string> Invariants::relaunched(std::size_t launched) {
+    const std::size_t live = engine::Ref::liveCount();
+    if (live <= launched) return std::nullopt;
+    return "after a restart " + std::to_string(live) +
+           " engine objects are alive where a fresh launch holds " + std::to_string(launched) +
+           ": objects of the ended process outlived it";
+}
+
 }  // namespace monkey

@@ -1,8 +1,9 @@
 #pragma once
 // What must hold at every second of a run, whatever the player did: the stored hearts, coins and level
 // records are valid numbers and never negative (flowers 0..3), the heart timer's left time too; a scene
-// holds at most one result layer and one pause layer; the live engine objects stay under a ceiling. Each
-// check returns the first broken rule as a text a person can act on.
+// holds at most one result layer and one pause layer; the live engine objects stay under a ceiling, and a
+// restart leaves none of the old process behind. Each check returns the first broken rule as a text a person
+// can act on.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -28,6 +29,9 @@ class Invariants {
     // The running scene, or both sides of a running transition.
     std::optional<std::string> layers(engine::Scene* running);
     std::optional<std::string> liveObjects(std::size_t ceiling);
+    // Right after a restart: the new process holds what a fresh launch held (`launched` objects), so
+    // nothing of the old one outlived it.
+    std::optional<std::string> relaunched(std::size_t launched);
 
   private:
     struct Count {

@@ -12,6 +12,7 @@
 #include "CrashNote.h"
 #include "GameBinding.h"
 #include "LoopWatch.h"
+#include "Script.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Ref.h"
@@ -102,6 +103,7 @@ bool Monkey::start(std::string& error) {
         error = "the game did not launch: " + out_.str();
         return false;
     }
+    launchedLive_ = engine::Ref::liveCount();
     return true;
 }
 
@@ -145,6 +147,8 @@ bool Monkey::command(const std::string& line) {
     crash_note::remember(line);
     out_.str("");
     const bool ran = runner_->runLine(line, int(lineNumber_));
+    if (ran && line == "restart")
+        if (auto f = invariants_.relaunched(launchedLive_)) noteFault(*f);
     if (output_.is_open()) output_ << out_.str() << std::flush;
     if (!ran) {
         std::string said = out_.str();
@@ -154,6 +158,17 @@ bool Monkey::command(const std::string& line) {
     return !fault_;
 }
 
+void Monkey::endOnTime(std::string& line, uint64_t target) const {
+    // The last wait ends with the span asked for, so that a run's game time is what it was asked to be.
+    const sim::ParseResult parsed = sim::parseLine(line);
+    if (!parsed.ok || (parsed.command.kind != sim::Command::Kind::Wait &&
+                       parsed.command.kind != sim::Command::Kind::Frames))
+        return;
+    if (!engine::Director::get().isAnimating()) return;  // frames in the background are no game time
+    const uint64_t left = target > gameFrames_ ? target - gameFrames_ : 0;
+    if (parsed.command.frames > left) line = "frames " + std::to_string(std::max<uint64_t>(left, 1));
+}
+
 bool Monkey::run() {
     const uint64_t target = uint64_t(std::llround(options_.seconds * kFramesPerSecond));
     while (gameFrames_ < target && !fault_) {
@@ -161,8 +176,10 @@ bool Monkey::run() {
         lines_.clear();
         choices_.next(view_, lines_);
         const int finishes = game_->host().finishRequests;
-        for (const std::string& line : lines_)
+        for (std::string& line : lines_) {
+            endOnTime(line, target);
             if (!command(line)) break;
+        }
         // The app asked the host to end it (the back key on the title page).
         if (!fault_ && game_->host().finishRequests != finishes) {
             lines_.clear();

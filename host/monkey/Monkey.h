@@ -85,6 +85,7 @@ class Monkey {
     void afterFrame();
     void everySecond();
     void noteFault(const std::string& what);
+    void endOnTime(std::string& line, uint64_t target) const;
 
     MonkeyOptions options_;
     std::unique_ptr<sim::GameBinding> game_;
@@ -103,7 +104,7 @@ class Monkey {
     uint64_t gameFrames_ = 0;
     uint64_t checkedSeconds_ = 0;
     uint64_t lineNumber_ = 0;
-    int finishRequests_ = 0;
+    std::size_t launchedLive_ = 0;  // engine objects alive right after the first launch
     double nextDump_ = 0;
     double wallStart_ = 0;
     bool finished_ = false;
