@@ -130,7 +130,10 @@ void Monkey::everySecond() {
     std::string screen = "(transition)";
     if (running && !running->isTransition()) screen = game_->describe(running).screen;
     report_.screens[screen] += 1;
-    if (checkedSeconds_ == uint64_t(kTenMinutes)) report_.rssAtTenMinutesKiB = memoryKiB("VmRSS");
+    if (checkedSeconds_ == uint64_t(kTenMinutes)) {
+        report_.rssAtTenMinutesKiB = memoryKiB("VmRSS");
+        report_.peakRssAtTenMinutesKiB = memoryKiB("VmHWM");
+    }
 }
 
 void Monkey::checkNow() {

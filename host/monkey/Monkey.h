@@ -53,8 +53,9 @@ struct MonkeyReport {
     uint64_t commands = 0;
     uint64_t restarts = 0;
     std::size_t peakLive = 0;
-    long rssAtTenMinutesKiB = 0;  // resident memory after the first ten minutes of game time (0 before)
-    long peakRssKiB = 0;          // the process's peak resident memory so far
+    long rssAtTenMinutesKiB = 0;      // resident memory after the first ten minutes of game time (0 before)
+    long peakRssAtTenMinutesKiB = 0;  // the peak resident memory of those ten minutes
+    long peakRssKiB = 0;              // the process's peak resident memory so far
     std::map<std::string, double> screens;  // game seconds on each screen, by its class name
 };
 

@@ -1,5 +1,6 @@
 // afterbell-monkey: the game played at random for a long span of game time, checked every second. See
 // Monkey.h for what it does and checks, ARCHITECTURE.md for how it fits the tests.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -157,10 +158,9 @@ void printReport(const monkey::MonkeyReport& r, uint64_t seed, const std::option
     j.key("speed").value(r.wallSeconds > 0 ? r.gameSeconds / r.wallSeconds : 0.0);
     j.key("commands").value(r.commands).key("restarts").value(r.restarts);
     j.key("peakLive").value(uint64_t(r.peakLive));
-    j.key("rssAtTenMinutesKiB")
-        .value(int64_t(r.rssAtTenMinutesKiB))
-        .key("peakRssKiB")
-        .value(int64_t(r.peakRssKiB));
+    j.key("rssAtTenMinutesKiB").value(int64_t(r.rssAtTenMinutesKiB));
+    j.key("peakRssAtTenMinutesKiB").value(int64_t(r.peakRssAtTenMinutesKiB));
+    j.key("peakRssKiB").value(int64_t(r.peakRssKiB));
     j.key("screens").beginObject();
     for (const auto& [screen, seconds] : r.screens) j.key(screen).value(seconds);
     j.endObject();
@@ -176,6 +176,15 @@ void printReport(const monkey::MonkeyReport& r, uint64_t seed, const std::option
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Resident memory is what the long run measures, so it should follow what the game holds. By default
+    // glibc gives each picture-decoding worker (one a core) an allocator arena of its own and raises its
+    // mapping threshold as large buffers are freed; the decoders' large, short-lived pixel buffers then stay
+    // stranded in the arenas' heaps, and the resident size creeps up for an hour without a byte leaked
+    // (an hour on 15 cores: 1.10 to 1.16 times the first ten minutes' peak; with these two settings 1.01
+    // to 1.06, at the same speed). Two arenas, and buffers above 256 KiB mapped on their own and handed
+    // back when freed.
+    mallopt(M_ARENA_MAX, 2);
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     // The runner's local times (the trusted clock logs the boot moment) must not depend on the machine.
     setenv("TZ", "UTC", 1);
     tzset();
