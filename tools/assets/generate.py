@@ -152,6 +152,13 @@ def make_picture(e: manifest.Entry) -> Image.Image:
     if caption_h >= 8:
         cjk = fitted_font(CJK_FONT, caption, inner_w, caption_h, caption_h)
         draw_centred(draw, (margin, h - margin - caption_h, w - margin, h - margin), caption, cjk, ink)
+    if e.window:
+        # A frame that other pictures are seen through (the television's screen): the window is cleared.
+        img = img.convert("RGBA")
+        x, y, ww, wh = e.window
+        left, right = round(x * w), round((x + ww) * w)
+        top, bottom = round((1 - y - wh) * h), round((1 - y) * h)
+        img.paste((0, 0, 0, 0), (left, top, right, bottom))
     return img
 
 

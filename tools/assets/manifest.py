@@ -60,7 +60,9 @@ class Entry:
     width: int  # pixels; 0 for sounds and particles
     height: int
     duration_ms: int  # sounds and music only
-    detail: str  # glyphs (strip, glyph), "once"/"loop" (sounds), "embedded" or a texture name (particle)
+    # glyphs (strip, glyph), "once"/"loop" (sounds), "embedded" or a texture name (particle), "window=..." or
+    # "-" (picture)
+    detail: str
     scenes: tuple
     list: str  # preloading list the name belongs to, or "-"
     line: int
@@ -72,6 +74,12 @@ class Entry:
     @property
     def glyph_width(self) -> int:
         return self.width // len(self.detail)
+
+    @property
+    def window(self):
+        """A picture's see-through window as (x, y, w, h) fractions of its size from its lower-left corner,
+        or None."""
+        return _window_of(self.detail) if self.kind == "picture" else None
 
 
 def load(path: str = DEFAULT_MANIFEST) -> list:
@@ -155,8 +163,25 @@ def _check_detail(name, kind, detail, width, where):
     elif kind == "particle":
         if detail != "embedded" and not detail.endswith(".png"):
             raise ManifestError(f"{where}: {name}: texture {detail!r} must be embedded or a .png name")
-    elif detail != NONE:
-        raise ManifestError(f"{where}: {name}: a picture has no detail, write {NONE}")
+    elif detail != NONE and _window_of(detail) is None:
+        raise ManifestError(f"{where}: {name}: a picture's detail is {NONE} or window=X,Y,W,H (fractions of its "
+                            f"size from the lower-left corner, inside the picture), not {detail!r}")
+
+
+_WINDOW = re.compile(r"^window=([0-9.]+),([0-9.]+),([0-9.]+),([0-9.]+)$")
+
+
+def _window_of(detail):
+    m = _WINDOW.match(detail)
+    if not m:
+        return None
+    try:
+        x, y, w, h = (float(g) for g in m.groups())
+    except ValueError:
+        return None
+    if w <= 0 or h <= 0 or x + w > 1 or y + h > 1:
+        return None
+    return (x, y, w, h)
 
 
 def _check_particle_textures(path, entries):

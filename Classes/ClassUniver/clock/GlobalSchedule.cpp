@@ -1,5 +1,7 @@
 #include "GlobalSchedule.h"
 
+#include <algorithm>
+
 #include "Event.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -33,7 +35,7 @@ void GlobalSchedule::start(float interval, float delay) {
 }
 
 void GlobalSchedule::setLeftTime(int seconds) {
-    m_leftTime.store(seconds > 0 ? seconds : 0, std::memory_order_relaxed);
+    m_leftTime.store(std::clamp(seconds, 0, kMaxTime), std::memory_order_relaxed);
 }
 
 void GlobalSchedule::globalUpdate(float) {

@@ -37,7 +37,7 @@ class GlobalSchedule : public engine::Ref {
     ~GlobalSchedule() override;
 
     virtual int getLeftTime() const { return m_leftTime.load(std::memory_order_relaxed); }
-    // Negative values are taken as 0: the countdown never goes below 0.
+    // Taken into 0..300: the countdown never leaves its period.
     virtual void setLeftTime(int seconds);
 
     // One tick: a second less (never below 0), then "setLeftTime" is posted.

@@ -2,9 +2,12 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
+#include <limits>
+#include <optional>
 
 #include "GlobalSchedule.h"
 #include "HostBridge.h"
@@ -16,7 +19,16 @@ namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
-// A plain decimal parse: a text that does not start with a number is 0.
+// Every moment and duration the clock works with lies in 0..kLatest (the last second of the year 9999,
+// or less where a long is narrow), so the sums and differences of a few of them cannot overflow,
+// whatever a stored text or the host says.
+constexpr long kLatest =
+    static_cast<long>(std::min<long long>(253402300799LL, std::numeric_limits<long>::max() / 4));
+// How far a stored moment may lie ahead of now: the device's clock may have been set back while the app
+// was away, but not by a decade. Anything further ahead no device wrote.
+constexpr long kPlausibleAhead = 10L * 366 * 86400;
+
+// A plain decimal parse: a text that does not start with a number is 0 (so is one too long to be one).
 long parseTime(const std::string& text) {
     long value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
@@ -33,6 +45,19 @@ engine::SettingsStore& store() {
     return engine::SettingsStore::get();
 }
 
+// The stored text of key as a time in 0..latest, or nothing (said in the log) when no run of the game
+// could have written it.
+std::optional<long> storedTime(const char* key, const std::string& text, long latest) {
+    const long value = parseTime(text);
+    if (value >= 0 && value <= latest) return value;
+    engine::log("TimeData: stored %s is out of range (%s); taken as absent", key, text.c_str());
+    return std::nullopt;
+}
+
+long latestPlausible(long now) {
+    return std::min(now + kPlausibleAhead, kLatest);
+}
+
 }  // namespace
 
 TimeData* TimeData::getInstance() {
@@ -41,11 +66,18 @@ TimeData* TimeData::getInstance() {
 }
 
 long TimeData::uptime() {
-    return static_cast<long>(Ios_android::toIns()->getSystemUpdateTimeSec());
+    const int64_t up = Ios_android::toIns()->getSystemUpdateTimeSec();
+    if (up >= 0 && up <= kLatest) return static_cast<long>(up);
+    engine::log("TimeData: seconds since boot out of range (%lld); taken as unknown",
+                static_cast<long long>(up));
+    return 0;
 }
 
 long TimeData::wallClock() {
-    return static_cast<long>(HostBridge::get().wallClockSec());
+    const int64_t now = HostBridge::get().wallClockSec();
+    if (now >= 0 && now <= kLatest) return static_cast<long>(now);
+    engine::log("TimeData: wall clock out of range (%lld)", static_cast<long long>(now));
+    return now < 0 ? 0 : kLatest;
 }
 
 std::string TimeData::getExitGameTime() {
@@ -89,16 +121,22 @@ void TimeData::setGameExitTime() {
 long TimeData::checkCheatTime() {
     Lock lock(mutex_);
     std::string anchor = store().getStringForKey(kPowerOnKey, "");
-    if (anchor.empty()) {
+    // A damaged anchor cannot be checked against: it is renewed as on the first visit.
+    std::optional<long> storedUptime;
+    std::optional<long> powerOn;
+    if (!anchor.empty()) {
+        storedUptime = storedTime(kUpdateTimeKey, store().getStringForKey(kUpdateTimeKey, ""), kLatest);
+        if (storedUptime) powerOn = storedTime(kPowerOnKey, anchor, latestPlausible(wallClock()));
+    }
+    if (!powerOn) {
         engine::log("首次访问游戏。");
         return initVerificationTime();
     }
-    long storedUptime = parseTime(store().getStringForKey(kUpdateTimeKey, ""));
     long up = uptime();
     // A host that cannot tell the uptime answers 0; the anchor cannot be checked then, and returning it
     // would stop the clock for good, so the wall clock is taken as it is.
     if (up == 0) return wallClock();
-    if (storedUptime > up) {
+    if (*storedUptime > up) {
         engine::log("玩家重启");
         return initVerificationTime();
     }
@@ -106,11 +144,10 @@ long TimeData::checkCheatTime() {
     up = uptime();
     if (up == 0) return now;
     long boot = now - up;
-    long powerOn = parseTime(anchor);
     // One second either way is the rounding of the two readings.
-    if (powerOn - 1 <= boot && boot <= powerOn + 1) return now;
+    if (*powerOn - 1 <= boot && boot <= *powerOn + 1) return now;
     // The wall clock has been moved: the anchor plus the time since boot is the real now.
-    return now + (powerOn - boot);
+    return std::min(now + (*powerOn - boot), kLatest);
 }
 
 long TimeData::initVerificationTime() {
@@ -137,9 +174,16 @@ long TimeData::initVerificationTime() {
 
 void TimeData::refreshPowerData() {
     Lock lock(mutex_);
-    long enter = parseTime(getEnterGameTime());
-    long exit = parseTime(getExitGameTime());
+    // The enter time was just stored as the trusted now; an exit time far ahead of it is no real one,
+    // and an absent exit time means the app has never been in the background.
+    const long enter = storedTime(kEnterKey, getEnterGameTime(), kLatest).value_or(0);
+    const long exit = storedTime(kExitKey, getExitGameTime(), latestPlausible(enter)).value_or(0);
     long saved = store().getIntegerForKey(kLeftTimeKey, 0);
+    if (saved < 0 || saved > GlobalSchedule::getMaxTime()) {
+        const long kept = saved < 0 ? 0 : GlobalSchedule::getMaxTime();
+        engine::log("TimeData: stored leftTime is out of range (%ld); taken as %ld", saved, kept);
+        saved = kept;
+    }
     long delta = enter - exit;
     engine::log("--------------------deltaTime = %ld", delta);
     engine::log("--------------------deltaTime2 = %ld", saved);
@@ -150,10 +194,7 @@ void TimeData::refreshPowerData() {
         return;
     }
     long left = 0;
-    if (delta < saved) {
-        left = saved - delta;
-        if (left > GlobalSchedule::getMaxTime()) left = GlobalSchedule::getMaxTime();
-    }
+    if (delta < saved) left = std::min<long>(saved - delta, GlobalSchedule::getMaxTime());
     schedule->setLeftTime(static_cast<int>(left));
 }
 

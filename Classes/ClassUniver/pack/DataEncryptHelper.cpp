@@ -27,9 +27,11 @@ std::unique_ptr<unsigned char[]> DataEncryptHelper::decryptDataFile(const unsign
         packfile::Status::Unpacked) {
         return nullptr;
     }
-    std::unique_ptr<unsigned char[]> out(new (std::nothrow) unsigned char[header.unpackedSize]);
-    if (!out) return nullptr;
-    if (packfile::inflatePayload(payload, header, out.get()) != packfile::Status::Unpacked) return nullptr;
+    std::unique_ptr<unsigned char[]> out;
+    if (packfile::inflatePayload(payload.stream(), payload.streamLength, header, out) !=
+        packfile::Status::Unpacked) {
+        return nullptr;
+    }
     *outLength = header.unpackedSize;
     return out;
 }

@@ -2,13 +2,16 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <limits>
 #include <memory>
 #include <new>
 
+#include "PackLimits.h"
 #include "Xxtea.h"
 
 namespace packfile {
@@ -51,6 +54,12 @@ std::unique_ptr<uint32_t[]> allocWords(size_t count) {
     return std::unique_ptr<uint32_t[]>(new (std::nothrow) uint32_t[count]);
 }
 
+// The length word must name a count that pads to exactly the data words before it.
+bool lengthWordFits(uint32_t compressed, size_t words) {
+    const uint64_t room = 4 * static_cast<uint64_t>(words - 1);
+    return compressed <= room && static_cast<uint64_t>(compressed) + 3 >= room;
+}
+
 }  // namespace
 
 const char* describe(Status status) {
@@ -67,6 +76,8 @@ const char* describe(Status status) {
             return "compressed data is damaged or has the wrong size";
         case Status::NoMemory:
             return "out of memory";
+        case Status::TooLarge:
+            return "unpacked size is over the limit of one file";
     }
     return "unknown";
 }
@@ -81,7 +92,12 @@ Key makeKey(const char* text) {
     return key;
 }
 
-Status readHeader(const uint8_t* data, size_t length, const uint8_t tag[4], Header& header) {
+uint64_t maxUnpackedSize() {
+    return kBuildPackMaxFileBytes;
+}
+
+Status readHeader(const uint8_t* data, size_t length, const uint8_t tag[4], Header& header,
+                  uint64_t maxUnpacked) {
     if (data == nullptr || length < 4 || std::memcmp(data, tag, 4) != 0) return Status::Plain;
     if (length < kHeaderSize) return Status::BadHeader;
     const uint32_t payload = loadLE(data + 4);
@@ -92,6 +108,7 @@ Status readHeader(const uint8_t* data, size_t length, const uint8_t tag[4], Head
     if (payload % 4 != 0 || payload < 8) return Status::BadHeader;
     // An empty result is not a packed file; an S beyond deflate's reach would only waste memory.
     if (unpacked == 0 || unpacked > kMaxInflateRatio * (payload - 4)) return Status::BadHeader;
+    if (unpacked > maxUnpacked) return Status::TooLarge;
     header.payloadLength = payload;
     header.unpackedSize = unpacked;
     return Status::Unpacked;
@@ -107,36 +124,117 @@ Status decipherPayload(const uint8_t* data, const Header& header, const Key& key
     xxteaDecrypt(buffer.get(), words, key.words);
     const uint32_t compressed = buffer[words - 1];
     wordsToBytes(bytes, words);
-    // The length word must name a count that pads to exactly the data words before it.
-    const uint64_t room = 4 * static_cast<uint64_t>(words - 1);
-    if (compressed > room || static_cast<uint64_t>(compressed) + 3 < room) return Status::BadPayload;
+    if (!lengthWordFits(compressed, words)) return Status::BadPayload;
     out.buffer = std::move(buffer);
     out.streamLength = compressed;
     return Status::Unpacked;
 }
 
-Status inflatePayload(const Deciphered& payload, const Header& header, uint8_t* out) {
-    uLongf produced = header.unpackedSize;
-    const int rc = uncompress(out, &produced, payload.stream(), payload.streamLength);
-    if (rc != Z_OK || produced != header.unpackedSize) return Status::BadData;
-    return Status::Unpacked;
+namespace {
+
+// The room the output gets before any of it has arrived: enough for data that deflate shrank to a
+// quarter, so most files take one buffer of exactly S; data that shrinks more grows it as it arrives.
+// A header that lies about S therefore costs a few times the file, not what it claims.
+size_t firstRoom(uint32_t unpackedSize, size_t streamLength) {
+    constexpr uint64_t kSlack = 64 << 10;
+    return static_cast<size_t>(
+        std::min<uint64_t>(unpackedSize, 4 * static_cast<uint64_t>(streamLength) + kSlack));
 }
 
-Status unpackInPlace(std::vector<uint8_t>& data, const Key& key) {
-    Header header;
-    const Status headerStatus = readHeader(data.data(), data.size(), kTag, header);
-    if (headerStatus != Status::Unpacked) return headerStatus;
-    Deciphered payload;
-    const Status decipherStatus = decipherPayload(data.data(), header, key, payload);
-    if (decipherStatus != Status::Unpacked) return decipherStatus;
-    std::vector<uint8_t> out;
-    try {
-        out.resize(header.unpackedSize);
-    } catch (const std::exception&) {
-        return Status::NoMemory;
+// Inflates the stream into a buffer that grow(n) enlarges to n bytes (keeping what it holds, or
+// returning null when memory runs out), doubling it up to S as output arrives. Exactly S bytes and the
+// stream's end make Unpacked.
+template <class Grow>
+Status inflateGrowing(const uint8_t* stream, size_t streamLength, uint32_t unpackedSize, Grow&& grow) {
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK) return Status::NoMemory;
+    struct End {
+        z_stream* z;
+        ~End() { inflateEnd(z); }
+    } end{&zs};
+    zs.next_in = const_cast<Bytef*>(stream);  // zlib reads it only
+    zs.avail_in = static_cast<uInt>(streamLength);
+
+    const size_t total = unpackedSize;
+    size_t room = firstRoom(unpackedSize, streamLength);
+    uint8_t* out = grow(room);
+    if (out == nullptr) return Status::NoMemory;
+    size_t produced = 0;
+    for (;;) {
+        if (produced == room && room < total) {
+            room = std::min(total, 2 * room);
+            out = grow(room);
+            if (out == nullptr) return Status::NoMemory;
+        }
+        // With all S bytes in, one spare byte shows whether the stream would go on past them.
+        uint8_t spare;
+        const bool full = produced == room;
+        zs.next_out = full ? &spare : out + produced;
+        zs.avail_out = full ? 1u : static_cast<uInt>(std::min<size_t>(room - produced, UINT32_MAX));
+        const uInt offered = zs.avail_out;
+        const int rc = inflate(&zs, Z_NO_FLUSH);
+        const size_t wrote = offered - zs.avail_out;
+        if (full && wrote != 0) return Status::BadData;
+        produced += wrote;
+        if (rc == Z_STREAM_END) break;
+        if (rc == Z_MEM_ERROR) return Status::NoMemory;
+        // Z_BUF_ERROR: no progress with room to write, so the stream stops short.
+        if (rc != Z_OK) return Status::BadData;
     }
-    const Status status = inflatePayload(payload, header, out.data());
-    if (status == Status::Unpacked) data.swap(out);
+    return produced == total ? Status::Unpacked : Status::BadData;
+}
+
+}  // namespace
+
+Status inflatePayload(const uint8_t* stream, size_t streamLength, const Header& header,
+                      std::vector<uint8_t>& out) {
+    std::vector<uint8_t> buffer;
+    const Status status = inflateGrowing(stream, streamLength, header.unpackedSize, [&buffer](size_t n) {
+        try {
+            buffer.resize(n);
+        } catch (const std::exception&) {
+            return static_cast<uint8_t*>(nullptr);
+        }
+        return buffer.data();
+    });
+    if (status == Status::Unpacked) out.swap(buffer);
+    return status;
+}
+
+Status inflatePayload(const uint8_t* stream, size_t streamLength, const Header& header,
+                      std::unique_ptr<unsigned char[]>& out) {
+    std::unique_ptr<unsigned char[]> buffer;
+    size_t held = 0;
+    const Status status = inflateGrowing(stream, streamLength, header.unpackedSize, [&](size_t n) {
+        std::unique_ptr<unsigned char[]> larger(new (std::nothrow) unsigned char[n]);
+        if (!larger) return static_cast<uint8_t*>(nullptr);
+        if (held != 0) std::memcpy(larger.get(), buffer.get(), held);
+        buffer = std::move(larger);
+        held = n;
+        return static_cast<uint8_t*>(buffer.get());
+    });
+    if (status == Status::Unpacked) out = std::move(buffer);
+    return status;
+}
+
+Status unpackInPlace(std::vector<uint8_t>& data, const Key& key, uint64_t maxUnpacked) {
+    Header header;
+    const Status headerStatus = readHeader(data.data(), data.size(), kTag, header, maxUnpacked);
+    if (headerStatus != Status::Unpacked) return headerStatus;
+    // The read buffer is the caller's to give, so the payload is deciphered where it lies rather than in
+    // a copy, and enciphered again when it does not unpack: a failure leaves the bytes as they were read.
+    uint8_t* payload = data.data() + kHeaderSize;
+    const size_t words = header.payloadLength / 4;
+    xxteaDecryptBytes(payload, words, key.words);
+    const uint32_t compressed = loadLE(payload + 4 * (words - 1));
+    std::vector<uint8_t> out;
+    Status status = lengthWordFits(compressed, words) ? Status::Unpacked : Status::BadPayload;
+    if (status == Status::Unpacked) status = inflatePayload(payload, compressed, header, out);
+    if (status != Status::Unpacked) {
+        xxteaEncryptBytes(payload, words, key.words);
+        return status;
+    }
+    data.swap(out);
     return status;
 }
 

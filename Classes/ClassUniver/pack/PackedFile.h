@@ -28,6 +28,7 @@ enum class Status {
     BadPayload,  // the deciphered length word is out of range (wrong key or damaged payload)
     BadData,     // the zlib stream is damaged or does not yield exactly S bytes
     NoMemory,    // the buffers could not be allocated
+    TooLarge,    // S is over the ceiling of one file
 };
 const char* describe(Status status);
 
@@ -42,9 +43,14 @@ struct Key {
 };
 Key makeKey(const char* text);
 
+// The ceiling of one file: the largest S the readers accept (the AFTERBELL_PACK_MAX_FILE_MB setting).
+uint64_t maxUnpackedSize();
+
 // Checks the tag and bounds the header fields, without allocating. Plain when the tag is absent;
-// BadHeader when the lengths do not fit the file; Unpacked (with header filled) when they do.
-Status readHeader(const uint8_t* data, size_t length, const uint8_t tag[4], Header& header);
+// BadHeader when the lengths do not fit the file; TooLarge when S is over maxUnpacked; Unpacked (with
+// header filled) when they do.
+Status readHeader(const uint8_t* data, size_t length, const uint8_t tag[4], Header& header,
+                  uint64_t maxUnpacked = maxUnpackedSize());
 
 // The deciphered payload of a file whose header readHeader accepted: the zlib stream and its length.
 struct Deciphered {
@@ -57,13 +63,18 @@ struct Deciphered {
 // Holds one payload-sized buffer.
 Status decipherPayload(const uint8_t* data, const Header& header, const Key& key, Deciphered& out);
 
-// Step two: inflates into out, which must hold header.unpackedSize bytes; anything but exactly that
-// many bytes is BadData.
-Status inflatePayload(const Deciphered& payload, const Header& header, uint8_t* out);
+// Step two: inflates a deciphered stream into out, in pieces, into a buffer that grows as output
+// arrives (never past header.unpackedSize), so a size that lies costs a few times the stream rather
+// than what it claims. Anything but exactly that many bytes is BadData; out is set only on Unpacked.
+Status inflatePayload(const uint8_t* stream, size_t streamLength, const Header& header,
+                      std::vector<uint8_t>& out);
+Status inflatePayload(const uint8_t* stream, size_t streamLength, const Header& header,
+                      std::unique_ptr<unsigned char[]>& out);
 
-// The whole check as the file utility applies it: on Unpacked, data is replaced by the unpacked file;
-// on every other status data is untouched.
-Status unpackInPlace(std::vector<uint8_t>& data, const Key& key);
+// The whole check as the file utility applies it, on the buffer the file was read into: the payload is
+// deciphered in place (no copy of the file), and on Unpacked data is replaced by the unpacked file. On
+// every other status data is left exactly as it was.
+Status unpackInPlace(std::vector<uint8_t>& data, const Key& key, uint64_t maxUnpacked = maxUnpackedSize());
 
 // Packs length bytes into out. An empty input packs to an empty output, because a packed empty file
 // would not read back as empty. Returns false (out untouched) when the input is too large for the

@@ -9,4 +9,8 @@ namespace packfile {
 void xxteaEncrypt(uint32_t* words, size_t count, const uint32_t key[4]);
 void xxteaDecrypt(uint32_t* words, size_t count, const uint32_t key[4]);
 
+// The same over words stored as little-endian bytes (the packed format's order), at any alignment.
+void xxteaEncryptBytes(uint8_t* bytes, size_t words, const uint32_t key[4]);
+void xxteaDecryptBytes(uint8_t* bytes, size_t words, const uint32_t key[4]);
+
 }  // namespace packfile

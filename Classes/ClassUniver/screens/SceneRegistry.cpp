@@ -4,6 +4,8 @@
 
 #include "Global.h"
 #include "engine/Log.h"
+#include "games/DianMing.h"
+#include "screens/ChoiceGame.h"
 #include "screens/TitlePage.h"
 
 namespace {
@@ -15,6 +17,8 @@ namespace {
 std::vector<SceneEntry> builtInScreens() {
     return {
         {Global::kTitlePage, "TitlePage", &TitlePage::scene},
+        {Global::kChoiceGame, "ChoiceGame", &ChoiceGame::scene},
+        {Global::kDianMing, "DianMing", &DianMing::scene},
     };
 }
 

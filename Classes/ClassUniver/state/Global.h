@@ -51,6 +51,7 @@ public:                                                 \
     X(int, SGGQNow, 0)                         /* place of the current game in the time-mode chain, 0..2 */  \
     X(int, GQSXNUM, 0)                         /* level index 0..7 of the current game in the level order */ \
     X(bool, ULGQCON, false)                    /* next level just unlocked; level select animates it once */ \
+    X(int, ULGQCONIndex, -1)                   /* the level index ULGQCON was set for, -1 for none */        \
     X(bool, PauseBack, false)                  /* the pause scene of a pushed-scene game asked to leave */
 // clang-format on
 
@@ -109,6 +110,9 @@ class Global : public engine::Ref {
     void ExitGame();
 
     // --- persisted values ---------------------------------------------------------------------------
+    // The first-visit gift of the level select has been taken ("firstLI").
+    static bool getFirstLI();
+    static void saveFirstLI();
     static int MyMoney();  // coins owned
     static void saveMyMoney(int coins);
     static int AiXinNum();  // hearts owned

@@ -33,6 +33,14 @@ void countTeach(const char* key) {
 
 }  // namespace
 
+bool Global::getFirstLI() {
+    return store().getBoolForKey("firstLI", false);
+}
+void Global::saveFirstLI() {
+    store().setBoolForKey("firstLI", true);
+    store().flush();
+}
+
 int Global::MyMoney() {
     return store().getIntegerForKey("myMoney", 0);
 }

@@ -4,6 +4,7 @@
 // from any thread.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,19 @@
 
 namespace engine {
 
-// An empty, damaged or unsupported input logs one line naming `name` and gives an invalid image.
-Image decodeImage(const uint8_t* data, std::size_t size, const std::string& name);
-inline Image decodeImage(const std::vector<uint8_t>& data, const std::string& name) {
-    return decodeImage(data.data(), data.size(), name);
+// Asked with a picture's size once its header has passed the decoder's own checks, before its pixels are
+// allocated; false refuses the picture (and the caller says why in the log). Called on the decoding
+// thread.
+using ImageAdmission = std::function<bool(int width, int height)>;
+
+// An empty, damaged or unsupported input logs a line naming `name` and gives an invalid image, and so
+// does a header whose size the compressed data in the file could never fill: no pixels are allocated
+// for it. libpng's warnings are logged too.
+Image decodeImage(const uint8_t* data, std::size_t size, const std::string& name,
+                  const ImageAdmission& admit = nullptr);
+inline Image decodeImage(const std::vector<uint8_t>& data, const std::string& name,
+                         const ImageAdmission& admit = nullptr) {
+    return decodeImage(data.data(), data.size(), name, admit);
 }
 
 // Empty when the image is invalid.

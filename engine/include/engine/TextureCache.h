@@ -2,6 +2,7 @@
 // The texture cache: pictures by bare file name, loaded synchronously or decoded on worker threads, and
 // the sprite-frame cache. Completions of asynchronous loads run on the main thread, in request order,
 // exactly once per request (also for a missing picture, with null).
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,7 +14,7 @@ namespace engine {
 using TextureCallback = std::function<void(Texture* textureOrNull)>;
 
 class TextureCache {
-public:
+  public:
     static TextureCache& get();
 
     // The cached texture, or the picture decoded now; null (with a log line) when it cannot be read.
@@ -30,7 +31,16 @@ public:
     // Waits until no decode is in flight (tests, shutdown). Completions still arrive through the queue.
     void waitForWorkers();
 
-private:
+    // The most bytes that the cached pictures' pixels and the decodes under way may take together. A
+    // picture that would pass it is refused before its pixels are allocated, with a log line, and comes
+    // back null like a missing one. The default holds every picture the game has twice over.
+    static constexpr std::size_t kDefaultMemoryBudget = std::size_t(256) << 20;
+    void setMemoryBudget(std::size_t bytes);
+    std::size_t memoryBudget() const;
+    // The bytes counted against the budget now.
+    std::size_t memoryInUse() const;
+
+  private:
     TextureCache();
     ~TextureCache();
     struct Impl;
@@ -38,7 +48,7 @@ private:
 };
 
 class SpriteFrameCache {
-public:
+  public:
     static SpriteFrameCache& get();
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     SpriteFrame* spriteFrameByName(const std::string& name) const;
@@ -46,7 +56,7 @@ public:
     void removeUnusedSpriteFrames();
     void removeAll();
 
-private:
+  private:
     SpriteFrameCache();
     ~SpriteFrameCache();
     struct Impl;

@@ -1,5 +1,6 @@
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,8 @@ namespace {
 // damaged header cannot ask for gigabytes.
 constexpr png_uint_32 kMaxSide = 16384;
 constexpr std::size_t kMaxPixels = std::size_t(8192) * 8192;
+// Deflate never expands more than 1032:1 (a 258-byte match in two bits).
+constexpr uint64_t kMaxInflateRatio = 1032;
 
 struct PngRead {
     const uint8_t* data;
@@ -21,6 +24,8 @@ struct PngRead {
     char message[200];
     Image* out;
     std::vector<png_bytep>* rows;
+    const std::string* name;
+    const ImageAdmission* admit;
 };
 
 void onError(png_structp png, png_const_charp msg) {
@@ -29,7 +34,32 @@ void onError(png_structp png, png_const_charp msg) {
     png_longjmp(png, 1);
 }
 
-void onWarning(png_structp, png_const_charp) {}  // a bad ancillary chunk does not spoil the picture
+// A bad ancillary chunk does not spoil the picture, but what libpng noticed (a size over the limits, a
+// damaged chunk it dropped) belongs in the log.
+void onWarning(png_structp png, png_const_charp msg) {
+    auto* r = static_cast<PngRead*>(png_get_error_ptr(png));
+    log("Decode picture(%s) warning: %s", r->name->c_str(), msg);
+}
+
+uint32_t loadBE(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// The compressed image data in the file: the IDAT chunks' lengths added up from the chunk list (a
+// truncated last chunk counts only what is there).
+uint64_t compressedImageBytes(const uint8_t* data, std::size_t size) {
+    uint64_t total = 0;
+    std::size_t pos = 8;
+    while (size - pos >= 8) {
+        const uint32_t length = loadBE(data + pos);
+        const uint8_t* type = data + pos + 4;
+        const std::size_t present = std::min<std::size_t>(length, size - pos - 8);
+        if (std::memcmp(type, "IDAT", 4) == 0) total += present;
+        if (std::memcmp(type, "IEND", 4) == 0 || present < length || size - pos - 8 - present < 4) break;
+        pos += 12 + present;
+    }
+    return total;
+}
 
 void onRead(png_structp png, png_bytep out, png_size_t n) {
     auto* r = static_cast<PngRead*>(png_get_io_ptr(png));
@@ -56,6 +86,22 @@ bool readPng(PngRead& r) {
     png_set_user_limits(png, kMaxSide, kMaxSide);
     png_read_info(png, info);
 
+    // The header names the size before any data is read; a few bytes may claim gigabytes. The stored
+    // samples cannot be more than deflate can make of the data the file holds.
+    {
+        const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+        const uint64_t stored =
+            uint64_t(w) * h * png_get_bit_depth(png, info) * png_get_channels(png, info) / 8;
+        const uint64_t compressed = compressedImageBytes(r.data, r.size);
+        if (compressed * kMaxInflateRatio < stored) {
+            std::snprintf(r.message, sizeof r.message,
+                          "the compressed data (%llu bytes) cannot hold a %ux%u picture",
+                          static_cast<unsigned long long>(compressed), unsigned(w), unsigned(h));
+            png_destroy_read_struct(&png, &info, nullptr);
+            return false;
+        }
+    }
+
     // Pixels as stored, widened to 8-bit RGBA; no gamma or colour-profile conversion, so a picture
     // shows the values its artist saved.
     png_set_expand(png);
@@ -68,6 +114,11 @@ bool readPng(PngRead& r) {
     png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     if (std::size_t(w) * h > kMaxPixels || png_get_rowbytes(png, info) != std::size_t(w) * 4) {
         std::snprintf(r.message, sizeof r.message, "size %ux%u is not supported", unsigned(w), unsigned(h));
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    if (*r.admit && !(*r.admit)(int(w), int(h))) {
+        r.message[0] = '\0';  // the caller refused it and has said why
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
@@ -84,7 +135,8 @@ bool readPng(PngRead& r) {
 
 }  // namespace
 
-Image decodeImage(const uint8_t* data, std::size_t size, const std::string& name) {
+Image decodeImage(const uint8_t* data, std::size_t size, const std::string& name,
+                  const ImageAdmission& admit) {
     if (!data || size == 0) {
         log("Decode picture(%s) failed: no data", name.c_str());
         return {};
@@ -95,9 +147,9 @@ Image decodeImage(const uint8_t* data, std::size_t size, const std::string& name
     }
     Image image;
     std::vector<png_bytep> rows;
-    PngRead r{data, size, 0, "", &image, &rows};
+    PngRead r{data, size, 0, "", &image, &rows, &name, &admit};
     if (!readPng(r)) {
-        log("Decode picture(%s) failed: %s", name.c_str(), r.message);
+        if (r.message[0] != '\0') log("Decode picture(%s) failed: %s", name.c_str(), r.message);
         return {};
     }
     return image;

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "PictureBudget.h"
 #include "WorkerPool.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -18,18 +19,36 @@
 namespace engine {
 namespace {
 
-Image loadPicture(const std::string& name) {
+std::size_t textureBytes(const Texture& texture) {
+    return pixelBytes(texture.getPixelsWide(), texture.getPixelsHigh());
+}
+
+// Reads and decodes a picture, first reserving its pixels' share of the budget; `reserved` receives the
+// share taken (0 when none was).
+Image loadPicture(const std::string& name, MemoryBudget& budget, std::size_t& reserved) {
+    reserved = 0;
     Bytes data = FileUtils::get().getData(name);
     if (data.empty()) {
         // A missing file has been logged by the reader; an empty one has not.
         if (FileUtils::get().exists(name)) log("Decode picture(%s) failed: the file is empty", name.c_str());
         return {};
     }
-    return decodeImage(data, name);
+    return decodeWithinBudget(data, name, budget, reserved);
 }
 
 // One decode, shared by every request for the same name made while it is under way.
 struct DecodeJob {
+    explicit DecodeJob(MemoryBudget& b) : budget(b) {}
+    // A job that ends without handing its pixels to the cache (a completion dropped by a reset, a
+    // picture cached meanwhile) gives their share back.
+    ~DecodeJob() {
+        if (reserved != 0) budget.release(reserved);
+    }
+    DecodeJob(const DecodeJob&) = delete;
+    DecodeJob& operator=(const DecodeJob&) = delete;
+
+    MemoryBudget& budget;
+    std::size_t reserved = 0;  // written by the worker before `decoded` is set
     std::string name;
     uint64_t order = 0;        // request number, to break ties between equal sizes
     std::uintmax_t bytes = 0;  // file size, the estimate of the decoding work
@@ -48,7 +67,10 @@ struct Request {
 }  // namespace
 
 struct TextureCache::Impl {
-    // Main thread only.
+    // Shared with the workers; made first, so jobs still held at destruction can give their share back.
+    MemoryBudget budget{kDefaultMemoryBudget};
+
+    // Main thread only. Each texture's pixels count against the budget while it is here.
     std::map<std::string, RefPtr<Texture>, std::less<>> textures;
     std::unordered_map<std::string, std::shared_ptr<DecodeJob>> inFlight;
 
@@ -111,8 +133,10 @@ struct TextureCache::Impl {
     }
 
     void decode(const std::shared_ptr<DecodeJob>& job) {
-        Image image = loadPicture(job->name);
+        std::size_t reserved = 0;
+        Image image = loadPicture(job->name, budget, reserved);
         std::lock_guard<std::mutex> lock(mutex);
+        job->reserved = reserved;
         job->image = std::move(image);
         job->decoded = true;
         postReadyLocked();
@@ -132,9 +156,14 @@ struct TextureCache::Impl {
                 } else if (Texture* t = Texture::createWithImage(std::move(job.image), job.name)) {
                     textures.emplace(job.name, t);
                     job.texture = t;
+                    job.reserved = 0;  // the cached texture holds the share now
                 }
             }
             job.image = Image();
+            if (job.reserved != 0) {
+                budget.release(job.reserved);
+                job.reserved = 0;
+            }
         }
         if (r.done) r.done(job.texture.get());
     }
@@ -170,10 +199,15 @@ Texture* TextureCache::addImage(const std::string& name) {
         log("TextureCache: empty picture name");
         return nullptr;
     }
-    Image image = loadPicture(name);
+    std::size_t reserved = 0;
+    Image image = loadPicture(name, impl_->budget, reserved);
     if (!image.isValid()) return nullptr;
     Texture* t = Texture::createWithImage(std::move(image), name);
-    if (t) impl_->textures.emplace(name, t);
+    if (t) {
+        impl_->textures.emplace(name, t);
+    } else {
+        impl_->budget.release(reserved);
+    }
     return t;
 }
 
@@ -187,7 +221,7 @@ void TextureCache::loadAsync(const std::string& name, TextureCallback done) {
     if (auto it = impl_->inFlight.find(name); it != impl_->inFlight.end()) {
         job = it->second;
     } else {
-        job = std::make_shared<DecodeJob>();
+        job = std::make_shared<DecodeJob>(impl_->budget);
         job->name = name;
         impl_->inFlight.emplace(name, job);
         fresh = true;
@@ -213,10 +247,15 @@ Texture* TextureCache::textureForName(const std::string& name) const {
 
 void TextureCache::removeUnusedTextures() {
     // A count of one is the cache's own reference: no node, frame or pending completion holds it.
-    std::erase_if(impl_->textures, [](const auto& entry) { return entry.second->refCount() == 1; });
+    std::erase_if(impl_->textures, [this](const auto& entry) {
+        if (entry.second->refCount() != 1) return false;
+        impl_->budget.release(textureBytes(*entry.second));
+        return true;
+    });
 }
 
 void TextureCache::removeAll() {
+    for (const auto& entry : impl_->textures) impl_->budget.release(textureBytes(*entry.second));
     impl_->textures.clear();
 }
 
@@ -225,6 +264,18 @@ std::vector<std::string> TextureCache::cachedNames() const {
     names.reserve(impl_->textures.size());
     for (const auto& entry : impl_->textures) names.push_back(entry.first);
     return names;
+}
+
+void TextureCache::setMemoryBudget(std::size_t bytes) {
+    impl_->budget.setLimit(bytes);
+}
+
+std::size_t TextureCache::memoryBudget() const {
+    return impl_->budget.limit();
+}
+
+std::size_t TextureCache::memoryInUse() const {
+    return impl_->budget.used();
 }
 
 void TextureCache::waitForWorkers() {

@@ -75,7 +75,7 @@ TEST(ImageCodec, RowsComeTopFirstAndEncodeDecodeRoundTrips) {
     EXPECT_TRUE(engine::encodePng(engine::Image{}).empty());
 }
 
-TEST(ImageCodec, DamagedInputGivesAnInvalidImageAndOneLogLine) {
+TEST(ImageCodec, DamagedInputGivesAnInvalidImageAndOneFailureLine) {
     Bytes good = mediatest::rgbaPng(mediatest::patternImage(16, 16, 1));
     Bytes truncated(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2));
     Bytes badCrc = good;
@@ -103,8 +103,12 @@ TEST(ImageCodec, DamagedInputGivesAnInvalidImageAndOneLogLine) {
         engine::Image img = engine::decodeImage(bytes, what);
         EXPECT_FALSE(img.isValid());
         EXPECT_TRUE(img.rgba.empty());
+        // One line tells the failure; libpng's warnings (the size limit's reason) may come before it.
         auto lines = log.lines();
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0].rfind(std::string("Decode picture(") + what + ") failed", 0), 0u) << lines[0];
+        ASSERT_GE(lines.size(), 1u);
+        EXPECT_EQ(lines.back().rfind(std::string("Decode picture(") + what + ") failed", 0), 0u)
+            << lines.back();
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+            EXPECT_EQ(lines[i].rfind(std::string("Decode picture(") + what + ") warning", 0), 0u) << lines[i];
     }
 }

@@ -75,6 +75,7 @@ class TextureCacheTest : public ::testing::Test {
         engine::Director::get().reset();
         engine::SpriteFrameCache::get().removeAll();
         cache.removeAll();
+        cache.setMemoryBudget(engine::TextureCache::kDefaultMemoryBudget);
         engine::drainAutoreleasePool();
         engine::FileUtils::get().reset();
         engine::FileUtils::get().setAssetRoot("");
@@ -265,6 +266,98 @@ TEST_F(TextureCacheTest, RemovingUnusedDropsWhatOnlyTheCachesHold) {
     engine::SpriteFrameCache::get().removeUnusedSpriteFrames();
     cache.removeUnusedTextures();
     EXPECT_TRUE(cache.cachedNames().empty());
+}
+
+// --- the memory budget ------------------------------------------------------------------------------------
+
+constexpr std::size_t kPixelBytes = 4;
+
+TEST_F(TextureCacheTest, APictureThatWouldPassTheMemoryBudgetIsRefusedWithALogLine) {
+    picture("a.png", 40, 40, 1);
+    picture("b.png", 40, 40, 2);
+    picture("c.png", 20, 20, 3);
+    cache.setMemoryBudget((40 * 40 + 20 * 20) * kPixelBytes + 100);
+    EXPECT_NE(cache.addImage("a.png"), nullptr);
+    EXPECT_EQ(cache.memoryInUse(), 40 * 40 * kPixelBytes);
+
+    EXPECT_EQ(cache.addImage("b.png"), nullptr);
+    EXPECT_TRUE(
+        log.anyStartsWith("TextureCache: picture(b.png) of 40x40 needs 6400 bytes, over the memory budget "
+                          "(6400 of 8100 bytes in use); not loaded"));
+    engine::Texture* refusedAsync = cache.textureForName("a.png");
+    cache.loadAsync("b.png", [&](engine::Texture* t) { refusedAsync = t; });
+    settle();
+    EXPECT_EQ(refusedAsync, nullptr);
+    EXPECT_EQ(log.count("TextureCache: picture(b.png) of 40x40 needs 6400 bytes, over the memory budget "
+                        "(6400 of 8100 bytes in use); not loaded"),
+              2);
+    // What still fits loads.
+    EXPECT_NE(cache.addImage("c.png"), nullptr);
+    EXPECT_EQ(cache.cachedNames(), (std::vector<std::string>{"a.png", "c.png"}));
+
+    // Dropping a picture gives its share back.
+    engine::drainAutoreleasePool();
+    engine::RefPtr<engine::Texture> keepC = cache.textureForName("c.png");
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.memoryInUse(), 20 * 20 * kPixelBytes);
+    engine::Texture* loaded = nullptr;
+    cache.loadAsync("b.png", [&](engine::Texture* t) { loaded = t; });
+    settle();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->getPixelsWide(), 40);
+    keepC.reset();
+    cache.removeAll();
+    EXPECT_EQ(cache.memoryInUse(), 0u);
+}
+
+TEST_F(TextureCacheTest, ADecodeThatFailsAfterItsSizeWasCountedGivesItsShareBack) {
+    // Its header and the amount of data pass; its pixel data is damaged.
+    engine::Image image = mediatest::patternImage(40, 40, 5);
+    std::vector<uint8_t> png = mediatest::rgbaPng(image);
+    png[png.size() - 40] ^= 0x5a;
+    dir.write("pics/damaged.png", std::string(png.begin(), png.end()));
+    picture("whole.png", 40, 40, 6);
+    cache.setMemoryBudget(40 * 40 * kPixelBytes);
+
+    EXPECT_EQ(cache.addImage("damaged.png"), nullptr);
+    cache.loadAsync("damaged.png", nullptr);
+    settle();
+    EXPECT_TRUE(log.anyStartsWith("Decode picture(damaged.png) failed"));
+    EXPECT_EQ(cache.memoryInUse(), 0u);
+    // The whole budget is there for the next picture.
+    EXPECT_NE(cache.addImage("whole.png"), nullptr);
+}
+
+namespace {
+std::string numberedPicture(int i) {
+    std::string name = "p";
+    name += std::to_string(i);
+    name += ".png";
+    return name;
+}
+}  // namespace
+
+// Several workers decode at once: the pictures they take up together stay within the budget, and the
+// ones refused come back null in request order like any missing picture.
+TEST_F(TextureCacheTest, DecodesUnderWayCountAgainstTheBudgetTogether) {
+    const int kPictures = 12;
+    for (int i = 0; i < kPictures; ++i) picture(numberedPicture(i), 64, 64, uint8_t(i));
+    cache.setMemoryBudget(5 * 64 * 64 * kPixelBytes);
+    std::vector<std::string> order;
+    int loaded = 0;
+    for (int i = 0; i < kPictures; ++i) {
+        const std::string name = numberedPicture(i);
+        cache.loadAsync(name, [&order, &loaded, name](engine::Texture* t) {
+            order.push_back(name);
+            loaded += t != nullptr;
+        });
+    }
+    settle();
+    ASSERT_EQ(order.size(), std::size_t(kPictures));
+    for (int i = 0; i < kPictures; ++i) EXPECT_EQ(order[std::size_t(i)], numberedPicture(i));
+    EXPECT_EQ(loaded, 5);
+    EXPECT_EQ(cache.cachedNames().size(), 5u);
+    EXPECT_EQ(cache.memoryInUse(), 5 * 64 * 64 * kPixelBytes);
 }
 
 TEST_F(TextureCacheTest, SpriteFromAPictureNameAndFromAMissingOne) {

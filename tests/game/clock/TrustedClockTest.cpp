@@ -4,31 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "GameWorld.h"
+#include "AppClocks.h"
 
 namespace {
 
 constexpr long kWall = ScriptedHost::kDefaultWall;
 constexpr long kUptime = ScriptedHost::kDefaultUptime;
 
-// The clocks' side of the application's callbacks.
-class AppClocks : public testing_support::GameWorld {
-  protected:
-    // Launch starts the countdown and stores the trusted enter time.
-    void launch() {
-        startCountdown();
-        clock().setGameEnterTime();
-    }
-    void background() { clock().setGameExitTime(); }
-    void foreground() { clock().setGameEnterTime(); }
-    // The process ends and the app is launched again on the same data folder.
-    void relaunch() {
-        restartProcess();
-        launch();
-    }
-    std::string stored(const char* key) { return store().getStringForKey(key, "<none>"); }
-    int storedLeftTime() { return store().getIntegerForKey(TimeData::kLeftTimeKey, -1); }
-};
+using clocktest::AppClocks;
 
 class TrustedClock : public AppClocks {};
 

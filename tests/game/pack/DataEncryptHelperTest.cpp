@@ -72,12 +72,13 @@ TEST(DataEncryptHelper, RunningOutOfMemoryIsAFailureThatReleasesEverything) {
         const char* name;
         Bytes source;
         size_t failAbove;
+        bool inTheFilter;  // the file utility's filter deciphers in place: it has no copy to refuse
     };
     const Case cases[] = {
         // 1 MiB of zeros packs to about 1 KiB: the output buffer is the one refused.
-        {"output buffer", Bytes(1u << 20, 0), 64u << 10},
+        {"output buffer", Bytes(1u << 20, 0), 64u << 10, true},
         // Random data packs larger than itself: the output fits, the deciphered copy does not.
-        {"deciphered copy", randomBytes(4096, 11), 4100},
+        {"deciphered copy", randomBytes(4096, 11), 4100, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,6 +95,7 @@ TEST(DataEncryptHelper, RunningOutOfMemoryIsAFailureThatReleasesEverything) {
             EXPECT_EQ(probe.heldBlocks(), 0);
         }
         EXPECT_EQ(outLength, 99u);
+        if (!c.inTheFilter) continue;
 
         Bytes data = file;
         {

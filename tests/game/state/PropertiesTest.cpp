@@ -17,7 +17,7 @@ TEST_F(Properties, AFreshLaunchDumpsEveryPropertyWithItsInitialValue) {
               R"("CenterPos":[0, 0],"imageScale":1,"MusicOn":true,"EffectOn":true,"NextScene":99,)"
               R"("GuanQia":106,"Restart":false,"GameScro":"0","GameHua":0,"ChiPenc":0,"LoseL1":"",)"
               R"("LoseL2":"","SGMode":false,"SGScro":0,"SGGQNow":0,"GQSXNUM":0,"ULGQCON":false,)"
-              R"("PauseBack":false})");
+              R"("ULGQCONIndex":-1,"PauseBack":false})");
 }
 
 TEST_F(Properties, SetAcceptsValuesOfThePropertysTypeOnly) {
@@ -93,6 +93,7 @@ TEST_F(Properties, EveryPropertyRoundTripsThroughItsJson) {
         {"SGGQNow", "2"},
         {"GQSXNUM", "7"},
         {"ULGQCON", "true"},
+        {"ULGQCONIndex", "3"},
         {"PauseBack", "true"},
     };
     ASSERT_EQ(std::size(values), g->properties().size());

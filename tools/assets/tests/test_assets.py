@@ -164,6 +164,29 @@ class PictureTests(unittest.TestCase):
                     self.assertEqual(img.format, "PNG", e.name)
                     self.assertEqual(img.size, (e.width, e.height), e.name)
 
+    def test_a_windowed_frame_is_see_through_only_in_its_window(self):
+        e = BY_NAME["chg_dianshi.png"]
+        x, y, w, h = e.window
+        with Image.open(file_of(e.name)) as img:
+            alpha = img.convert("RGBA").getchannel("A")
+        # Image rows run down, the window's fractions up from the lower-left corner.
+        inside = (round((x + w / 2) * e.width), round((1 - y - h / 2) * e.height))
+        below = (inside[0], round((1 - y / 2) * e.height))
+        left = (round(x / 2 * e.width), inside[1])
+        self.assertEqual(alpha.getpixel(inside), 0)
+        self.assertEqual(alpha.getpixel(below), 255)
+        self.assertEqual(alpha.getpixel(left), 255)
+
+    def test_manifest_rejects_a_window_outside_its_picture(self):
+        for detail in ("window=0.5,0.1,0.6,0.5", "window=0.1,0.1,0,0.5", "window=a,b,c,d", "windows"):
+            path = os.path.join(scratch(), "manifest.tsv")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write("\t".join(manifest.HEADER) + "\n")
+                f.write(f"n.png\tcommon/\tpicture\t100x100\t{detail}\t99\t-\n")
+            with self.assertRaises(manifest.ManifestError, msg=detail) as caught:
+                manifest.load(path)
+            self.assertIn("manifest.tsv:2", str(caught.exception))
+
     def test_strip_widths_divide_into_their_glyphs(self):
         strips = [e for e in ENTRIES if e.kind == "strip"]
         expected = {"time_label.png": "0123456789:", "sl_deifenNum.png": "./0123456789",

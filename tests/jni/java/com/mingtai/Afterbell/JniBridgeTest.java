@@ -20,11 +20,13 @@ public final class JniBridgeTest {
         return System.currentTimeMillis() / 1000;
     }
 
+    // The native side reads the wall clock through time(), which the kernel may serve from a coarse clock
+    // a tick behind Java's: at a second's boundary it can still say the second before.
     private static boolean storedTimeWithin(String key, long from, long to) {
         String text = BridgeProbe.storedText(key);
         try {
             long t = Long.parseLong(text);
-            return t >= from && t <= to;
+            return t >= from - 1 && t <= to;
         } catch (NumberFormatException e) {
             return false;
         }

@@ -1,7 +1,9 @@
 #include "AllocationProbe.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -10,6 +12,11 @@ std::atomic<size_t> failAboveBytes{std::numeric_limits<size_t>::max()};
 std::atomic<size_t> largestBytes{0};
 std::atomic<long> held{0};
 std::atomic<size_t> failed{0};
+std::atomic<long long> heldBytes{0};
+std::atomic<long long> peakHeld{0};
+
+// Every block carries its size in front of it, so a release knows what it gives back.
+constexpr size_t kPrefix = alignof(std::max_align_t);
 
 void* allocate(size_t size) {
     if (active.load(std::memory_order_relaxed)) {
@@ -21,16 +28,28 @@ void* allocate(size_t size) {
         while (size > seen && !largestBytes.compare_exchange_weak(seen, size)) {
         }
         held.fetch_add(1, std::memory_order_relaxed);
+        const long long now =
+            heldBytes.fetch_add(static_cast<long long>(size)) + static_cast<long long>(size);
+        long long peak = peakHeld.load(std::memory_order_relaxed);
+        while (now > peak && !peakHeld.compare_exchange_weak(peak, now)) {
+        }
     }
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
+    auto* base = static_cast<unsigned char*>(std::malloc(size + kPrefix));
+    if (base == nullptr) throw std::bad_alloc();
+    std::memcpy(base, &size, sizeof size);
+    return base + kPrefix;
 }
 
 void release(void* p) {
     if (p == nullptr) return;
-    if (active.load(std::memory_order_relaxed)) held.fetch_sub(1, std::memory_order_relaxed);
-    std::free(p);
+    unsigned char* base = static_cast<unsigned char*>(p) - kPrefix;
+    if (active.load(std::memory_order_relaxed)) {
+        size_t size;
+        std::memcpy(&size, base, sizeof size);
+        held.fetch_sub(1, std::memory_order_relaxed);
+        heldBytes.fetch_sub(static_cast<long long>(size), std::memory_order_relaxed);
+    }
+    std::free(base);
 }
 }  // namespace
 
@@ -80,6 +99,8 @@ AllocationProbe::AllocationProbe(size_t failAbove) {
     largestBytes = 0;
     held = 0;
     failed = 0;
+    heldBytes = 0;
+    peakHeld = 0;
     active = true;
 }
 
@@ -96,4 +117,7 @@ long AllocationProbe::heldBlocks() const {
 }
 size_t AllocationProbe::failures() const {
     return failed;
+}
+long long AllocationProbe::peakBytes() const {
+    return peakHeld;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Watches the C++ allocations of the code under test: this test program replaces the global operator
-// new, so a probe can see the largest block asked for, count blocks still held, and make large
-// requests fail.
+// Watches the C++ allocations of the code under test: a test program that links AllocationProbe.cpp
+// replaces the global operator new, so a probe can see the largest block asked for, the most bytes held
+// at once, count blocks still held, and make large requests fail.
 #include <cstddef>
 #include <limits>
 
@@ -17,4 +17,7 @@ class AllocationProbe {
     // Blocks allocated minus blocks freed since the probe started.
     long heldBlocks() const;
     size_t failures() const;
+    // The most bytes held at once by blocks allocated since the probe started (blocks from before it
+    // that are freed meanwhile count as negative).
+    long long peakBytes() const;
 };
