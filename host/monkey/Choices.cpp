@@ -42,7 +42,7 @@ constexpr Weight kWeights[] = {
     {Act::Button, 340},      {Act::AnyItem, 30}, {Act::Picture, 140},  {Act::Anywhere, 110},
     {Act::RepeatTap, 40},    {Act::Swipe, 80},   {Act::LongPress, 25}, {Act::TwoFingers, 35},
     {Act::ThreeFingers, 20}, {Act::Back, 30},    {Act::Menu, 8},       {Act::TimeAway, 30},
-    {Act::HostPause, 6},     {Act::Idle, 25},    {Act::Clock, 3},      {Act::Restart, 6},
+    {Act::HostPause, 6},     {Act::Idle, 25},    {Act::Clock, 3},      {Act::Restart, 10},
 };
 
 // A picture name that reads as one word of a script line; anything else is tapped by its point.
@@ -239,7 +239,7 @@ void Choices::timeAway(std::vector<std::string>& lines) {
     } else {
         // The system ended the app while it was away; the player opens it again.
         lines.push_back("boot " + std::to_string(dice_.between(5, 3 * 3600)));
-        lines.push_back("restart");
+        relaunch(lines);
         return;
     }
     lines.push_back("foreground");
@@ -252,13 +252,22 @@ void Choices::restart(std::vector<std::string>& lines) {
     } else if (kind < 6) {
         lines.push_back("reboot");
     }
-    lines.push_back("restart");
+    relaunch(lines);
+}
+
+void Choices::relaunch(std::vector<std::string>& lines) {
+    // Half the launches open a screen of the registry directly, so the screens deep in the game are played
+    // as often as the first ones.
+    if (!screens_.empty() && dice_.chance(0.5))
+        lines.push_back("restart " + std::to_string(screens_[dice_.below(screens_.size())]));
+    else
+        lines.push_back("restart");
 }
 
 void Choices::appEnded(std::vector<std::string>& lines) {
     if (dice_.chance(0.2)) return;
     lines.push_back("boot " + std::to_string(dice_.between(1, 1800)));
-    lines.push_back("restart");
+    relaunch(lines);
     pace(lines);
 }
 

@@ -35,7 +35,9 @@ void look(ScreenView& view, sim::SceneContents& contents, engine::RecordingRende
 
 class Choices {
   public:
-    explicit Choices(uint64_t seed) : dice_(seed) {}
+    // screens: the numbers of the scene registry, where a restart may open the app (as a link into a screen
+    // does); a game not yet reachable through the screens before it is played that way too.
+    Choices(uint64_t seed, std::vector<int> screens) : dice_(seed), screens_(std::move(screens)) {}
 
     // The lines of one action on the screen seen, then a pause at a player's pace.
     void next(const ScreenView& view, std::vector<std::string>& lines);
@@ -55,9 +57,11 @@ class Choices {
     void fingers(const ScreenView& view, int count, std::vector<std::string>& lines);
     void timeAway(std::vector<std::string>& lines);
     void restart(std::vector<std::string>& lines);
+    void relaunch(std::vector<std::string>& lines);
     void pace(std::vector<std::string>& lines);
 
     Dice dice_;
+    std::vector<int> screens_;
 };
 
 }  // namespace monkey

@@ -124,11 +124,11 @@ std::optional<std::string> Invariants::liveObjects(std::size_t ceiling) {
            std::to_string(ceiling);
 }
 
-std::optional<std::string> Invariants::relaunched(std::size_t launched) {
+std::optional<std::string> Invariants::processEnded(std::size_t first) {
     const std::size_t live = engine::Ref::liveCount();
-    if (live <= launched) return std::nullopt;
-    return "after a restart " + std::to_string(live) +
-           " engine objects are alive where a fresh launch holds " + std::to_string(launched) +
+    if (live <= first) return std::nullopt;
+    return "a restart left " + std::to_string(live) +
+           " engine objects alive where the first ended process left " + std::to_string(first) +
            ": objects of the ended process outlived it";
 }
 

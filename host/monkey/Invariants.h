@@ -29,9 +29,9 @@ class Invariants {
     // The running scene, or both sides of a running transition.
     std::optional<std::string> layers(engine::Scene* running);
     std::optional<std::string> liveObjects(std::size_t ceiling);
-    // Right after a restart: the new process holds what a fresh launch held (`launched` objects), so
-    // nothing of the old one outlived it.
-    std::optional<std::string> relaunched(std::size_t launched);
+    // Once a process has ended (a restart): no more objects are left than after the first one ended
+    // (`first`: the game's singletons), so nothing of a process outlives it.
+    std::optional<std::string> processEnded(std::size_t first);
 
   private:
     struct Count {

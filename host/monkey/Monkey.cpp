@@ -12,6 +12,7 @@
 #include "CrashNote.h"
 #include "GameBinding.h"
 #include "LoopWatch.h"
+#include "SceneRegistry.h"
 #include "Script.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -50,7 +51,16 @@ long memoryKiB(const char* field) {
     return value;
 }
 
-Monkey::Monkey(MonkeyOptions options) : options_(std::move(options)), choices_(options_.runner.seed) {}
+namespace {
+std::vector<int> registeredScreens() {
+    std::vector<int> numbers;
+    for (const SceneEntry& e : SceneRegistry::entries()) numbers.push_back(e.number);
+    return numbers;
+}
+}  // namespace
+
+Monkey::Monkey(MonkeyOptions options)
+    : options_(std::move(options)), choices_(options_.runner.seed, registeredScreens()) {}
 
 Monkey::~Monkey() {
     finish();
@@ -96,6 +106,7 @@ bool Monkey::start(std::string& error) {
     game_ = std::make_unique<sim::GameBinding>();
     runner_ = std::make_unique<sim::Runner>(*game_, options_.runner, out_);
     runner_->setFrameObserver([this] { afterFrame(); });
+    runner_->setProcessEndObserver([this] { processEnded(); });
     crash_note::install(options_.runner.seed, replayCommand());
     wallStart_ = wallNow();
     nextDump_ = options_.dumpEvery;
@@ -103,7 +114,6 @@ bool Monkey::start(std::string& error) {
         error = "the game did not launch: " + out_.str();
         return false;
     }
-    launchedLive_ = engine::Ref::liveCount();
     return true;
 }
 
@@ -119,6 +129,16 @@ void Monkey::afterFrame() {
     if (second == checkedSeconds_) return;
     checkedSeconds_ = second;
     everySecond();
+}
+
+void Monkey::processEnded() {
+    if (finished_) return;
+    // What outlives the first process (the game's singletons) stays the same for every later one.
+    if (!endedLive_) {
+        endedLive_ = engine::Ref::liveCount();
+        return;
+    }
+    if (auto f = invariants_.processEnded(*endedLive_)) noteFault(*f);
 }
 
 void Monkey::everySecond() {
@@ -144,14 +164,13 @@ bool Monkey::command(const std::string& line) {
     if (fault_) return false;
     ++lineNumber_;
     ++report_.commands;
-    if (line == "restart") ++report_.restarts;
+    const bool restart = sim::parseLine(line).command.kind == sim::Command::Kind::Restart;
+    if (restart) ++report_.restarts;
     // On disk before it runs: a crash in this line leaves it in the script.
     script_ << line << '\n' << std::flush;
     crash_note::remember(line);
     out_.str("");
     const bool ran = runner_->runLine(line, int(lineNumber_));
-    if (ran && line == "restart")
-        if (auto f = invariants_.relaunched(launchedLive_)) noteFault(*f);
     if (output_.is_open()) output_ << out_.str() << std::flush;
     if (!ran) {
         std::string said = out_.str();

@@ -84,6 +84,7 @@ class Monkey {
 
   private:
     void afterFrame();
+    void processEnded();
     void everySecond();
     void noteFault(const std::string& what);
     void endOnTime(std::string& line, uint64_t target) const;
@@ -105,7 +106,7 @@ class Monkey {
     uint64_t gameFrames_ = 0;
     uint64_t checkedSeconds_ = 0;
     uint64_t lineNumber_ = 0;
-    std::size_t launchedLive_ = 0;  // engine objects alive right after the first launch
+    std::optional<std::size_t> endedLive_;  // engine objects alive once the first process had ended
     double nextDump_ = 0;
     double wallStart_ = 0;
     bool finished_ = false;

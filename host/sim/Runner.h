@@ -50,6 +50,8 @@ class Runner {
     // Called after every frame the runner runs, whichever command runs it: a tool that watches a long run
     // (the monkey) checks the game as often as it likes without changing the script it replays.
     void setFrameObserver(std::function<void()> observer) { frameObserver_ = std::move(observer); }
+    // Called each time a process has ended (a restart, the end of the run), once nothing of it is left.
+    void setProcessEndObserver(std::function<void()> observer) { processEndObserver_ = std::move(observer); }
 
   private:
     bool execute(const Command& c, std::string& error);
@@ -72,6 +74,7 @@ class Runner {
     uint64_t elapsedFrames_ = 0;  // virtual time across restarts, for the device's clocks
     SceneContents contents_;      // kept, so its lists keep their capacity from dump to dump
     std::function<void()> frameObserver_;
+    std::function<void()> processEndObserver_;
 
     std::thread::id mainThread_;
     int logSink_ = 0;

@@ -183,8 +183,11 @@ TEST_F(MonkeyChecks, ALoopStoppedAsItsSceneLeavesIsFine) {
 
 TEST_F(MonkeyChecks, LiveObjectsStayUnderTheCeilingAndNoneOutliveARestart) {
     start();
-    ASSERT_TRUE(monkey->command("restart"));
-    EXPECT_EQ(fault(), "") << "a restart of the real game leaves nothing behind";
+    // Restarts from the title page, at the level map and into roll call: each ended process leaves what the
+    // first one left (the game's singletons).
+    for (const char* line :
+         {"restart", "wait 1", "restart 100", "wait 3", "restart 101", "wait 3", "restart"})
+        ASSERT_TRUE(monkey->command(line)) << line << ": " << fault();
     {
         // Something of the ended process still held.
         engine::RefPtr<engine::Node> kept(engine::Node::create());

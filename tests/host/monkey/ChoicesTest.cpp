@@ -25,7 +25,7 @@ monkey::ScreenView screen(bool transition, const engine::Rect& visible) {
 }
 
 std::vector<std::string> play(uint64_t seed, int steps, const engine::Rect& visible) {
-    monkey::Choices choices(seed);
+    monkey::Choices choices(seed, {99, 100, 101});
     std::vector<std::string> all, lines;
     for (int i = 0; i < steps; ++i) {
         lines.clear();
@@ -40,11 +40,13 @@ TEST(MonkeyChoices, EveryLineRunsInTheRunnerAndEveryTouchLandsOnTheVisibleScreen
     // 1080 x 1920 under fill-and-crop shows the middle 540 of the 640 design units.
     const engine::Rect visible(50, 0, 540, 960);
     std::set<Kind> kinds;
+    std::set<int> restartsAt;
     for (const std::string& line : play(11, 4000, visible)) {
         sim::ParseResult r = sim::parseLine(line);
         ASSERT_TRUE(r.ok) << line << ": " << r.error;
         const sim::Command& c = r.command;
         kinds.insert(c.kind);
+        if (c.kind == Kind::Restart && c.scene) restartsAt.insert(*c.scene);
         if (c.kind == Kind::Tap || c.kind == Kind::Touch) {
             // Points are written to a tenth of a unit.
             EXPECT_GE(c.x, visible.origin.x - 0.05f) << line;
@@ -58,6 +60,8 @@ TEST(MonkeyChoices, EveryLineRunsInTheRunnerAndEveryTouchLandsOnTheVisibleScreen
                                      Kind::Foreground, Kind::HostPause, Kind::Wall,    Kind::Boot,
                                      Kind::Reboot,     Kind::Restart};
     for (Kind k : expected) EXPECT_TRUE(kinds.count(k)) << "never chose command kind " << int(k);
+    EXPECT_EQ(restartsAt, (std::set<int>{99, 100, 101}))
+        << "a restart opens the app at every screen of the registry";
 }
 
 TEST(MonkeyChoices, ASeedChoosesTheSameLinesEveryTime) {
