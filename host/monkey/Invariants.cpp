@@ -81,6 +81,8 @@ std::optional<std::string> Invariants::layers(engine::Scene* running) {
 std::optional<std::string> Invariants::layersOf(engine::Scene* scene) {
     Count c;
     count(scene, c);
+    resultsSeen_ += c.results > 0;
+    pausesSeen_ += c.pauses > 0;
     const std::string screen = sim::className(typeid(*scene)) == "Scene" && !scene->getChildren().empty()
                                    ? sim::className(typeid(*scene->getChildren().front()))
                                    : sim::className(typeid(*scene));

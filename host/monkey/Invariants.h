@@ -5,6 +5,7 @@
 // restart leaves none of the old process behind. Each check returns the first broken rule as a text a person
 // can act on.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <typeindex>
@@ -29,6 +30,9 @@ class Invariants {
     // The running scene, or both sides of a running transition.
     std::optional<std::string> layers(engine::Scene* running);
     std::optional<std::string> liveObjects(std::size_t ceiling);
+    // Checks of layers that found a result layer, a pause layer: how much the rule was put to the test.
+    uint64_t resultsSeen() const { return resultsSeen_; }
+    uint64_t pausesSeen() const { return pausesSeen_; }
     // Once a process has ended (a restart): no more objects are left than after the first one ended
     // (`first`: the game's singletons), so nothing of a process outlives it.
     std::optional<std::string> processEnded(std::size_t first);
@@ -44,6 +48,8 @@ class Invariants {
     int kindOf(engine::Node* node);
 
     std::unordered_map<std::type_index, int> kinds_;
+    uint64_t resultsSeen_ = 0;
+    uint64_t pausesSeen_ = 0;
 };
 
 // A level's best result as stored: a whole decimal number ("12", "3.5"), finite and not negative.

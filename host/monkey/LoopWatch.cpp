@@ -11,6 +11,7 @@ namespace monkey {
 void LoopWatch::playEffect(int id, const std::string& file, bool loop) {
     RecordingAudioDevice::playEffect(id, file, loop);
     if (!loop) return;
+    ++started_;
     std::lock_guard<std::mutex> lock(mutex_);
     Loop l;
     l.id = id;

@@ -4,7 +4,9 @@
 // far side of a finished transition) the loop must have been stopped. A scene covered by a pushed one
 // (a pause screen) has not left. The records stay for the runner's dump, so a run and its replay print
 // the same.
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -31,8 +33,9 @@ class LoopWatch : public engine::RecordingAudioDevice {
     // After each frame: loops started since the last call are given the scene running now; the first loop
     // whose scene has left is returned as a fault, and forgotten.
     std::optional<std::string> afterFrame();
-    // Loops alive now.
+    // Loops alive now, and started so far.
     std::size_t liveLoops();
+    uint64_t loopsStarted() const { return started_; }
 
   private:
     struct Loop {
@@ -47,6 +50,7 @@ class LoopWatch : public engine::RecordingAudioDevice {
     Namer namer_;
     std::mutex mutex_;  // the sound engine may call in from any thread
     std::vector<Loop> loops_;
+    std::atomic<uint64_t> started_{0};
 };
 
 }  // namespace monkey

@@ -227,6 +227,9 @@ MonkeyReport Monkey::report() {
     report_.gameSeconds = double(gameFrames_) / kFramesPerSecond;
     report_.wallSeconds = wallNow() - wallStart_;
     report_.peakRssKiB = memoryKiB("VmHWM");
+    report_.secondsWithResult = invariants_.resultsSeen();
+    report_.secondsWithPause = invariants_.pausesSeen();
+    if (loops_) report_.loopsStarted = loops_->loopsStarted();
     return report_;
 }
 

@@ -57,6 +57,10 @@ struct MonkeyReport {
     long peakRssAtTenMinutesKiB = 0;  // the peak resident memory of those ten minutes
     long peakRssKiB = 0;              // the process's peak resident memory so far
     std::map<std::string, double> screens;  // game seconds on each screen, by its class name
+    // How much the checks had to look at: seconds with a result layer, with a pause layer, loops started.
+    uint64_t secondsWithResult = 0;
+    uint64_t secondsWithPause = 0;
+    uint64_t loopsStarted = 0;
 };
 
 class Monkey {

@@ -161,6 +161,8 @@ void printReport(const monkey::MonkeyReport& r, uint64_t seed, const std::option
     j.key("rssAtTenMinutesKiB").value(int64_t(r.rssAtTenMinutesKiB));
     j.key("peakRssAtTenMinutesKiB").value(int64_t(r.peakRssAtTenMinutesKiB));
     j.key("peakRssKiB").value(int64_t(r.peakRssKiB));
+    j.key("secondsWithResult").value(r.secondsWithResult).key("secondsWithPause").value(r.secondsWithPause);
+    j.key("loopsStarted").value(r.loopsStarted);
     j.key("screens").beginObject();
     for (const auto& [screen, seconds] : r.screens) j.key(screen).value(seconds);
     j.endObject();
