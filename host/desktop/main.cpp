@@ -11,8 +11,10 @@
 #include "AppDelegate.h"
 #include "DesktopHost.h"
 #include "DesktopOptions.h"
+#include "DisplayCheck.h"
 #include "ExitDialog.h"
 #include "HostBridge.h"
+#include "LeakCheckSupport.h"
 #include "TimeData.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -51,6 +53,10 @@ int main(int argc, char** argv) {
         std::fputs(kDesktopUsage, stdout);
         return 0;
     }
+    if (const std::string problem = noDisplayMessage(); !problem.empty()) {
+        std::fprintf(stderr, "afterbell: %s", problem.c_str());
+        return 1;
+    }
     if (!std::filesystem::is_directory(options.assetRoot)) {
         std::fprintf(stderr, "afterbell: no asset folder %s\n", options.assetRoot.c_str());
         return 2;
@@ -72,9 +78,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    HostBridge::install(std::make_unique<DesktopHost>([&window] {
-        if (confirmExit()) window.quit();
-    }));
+    HostBridge::install(
+        std::make_unique<DesktopHost>([&window] { ExitDialog::ask([&window] { window.quit(); }); }));
 
     AppDelegate app;
     window.setOnEnterBackground([&app] {
@@ -84,6 +89,7 @@ int main(int argc, char** argv) {
     window.setOnEnterForeground([&app] { app.applicationWillEnterForeground(); });
     app.applicationDidFinishLaunching();
     window.run();
+    keepLibrariesForTheLeakCheck();
 
     hostPauseCall();
     engine::TextureCache::get().waitForWorkers();

@@ -5,7 +5,9 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <ostream>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -81,6 +83,59 @@ bool packBytes(const packfile::Key& key, const Bytes& in, Bytes& out, const fs::
     return true;
 }
 
+// The same file under any name: the same path spelled otherwise, a hard link, a symbolic link.
+bool sameFile(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    return fs::equivalent(a, b, ec) && !ec;
+}
+
+// What can be told of an input before it is read whole: whether the format can hold it, and (unless
+// forced) whether it is packed already, since the game unpacks once and would read a file packed twice
+// as packed bytes. kOk, or the exit code with the reason reported.
+int checkPackInput(const fs::path& path, bool force, std::ostream& err) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        err << "afterbell-pack: " << path.string() << " is not a readable file\n";
+        return kFileError;
+    }
+    const uintmax_t size = fs::file_size(path, ec);
+    if (ec) {
+        err << "afterbell-pack: cannot read " << path.string() << ": " << ec.message() << "\n";
+        return kFileError;
+    }
+    // Over the game's ceiling for one file, the game would refuse to unpack it and read the packed bytes.
+    const uint64_t formatLimit = packfile::maxPackableLength();
+    const uint64_t gameLimit = packfile::maxUnpackedSize();
+    if (size > formatLimit || size > gameLimit) {
+        err << "afterbell-pack: " << path.string() << " is " << size << " bytes; ";
+        if (gameLimit < formatLimit)
+            err << "the game unpacks at most " << gameLimit
+                << " bytes of one file (the AFTERBELL_PACK_MAX_FILE_MB build setting)\n";
+        else
+            err << "a packed file holds at most " << formatLimit << " bytes (its lengths are 32-bit)\n";
+        return kFileError;
+    }
+    if (force) return kOk;
+    uint8_t head[packfile::kHeaderSize] = {};
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    if (in.bad()) {
+        err << "afterbell-pack: cannot read " << path.string() << "\n";
+        return kFileError;
+    }
+    // Packed is packed whatever its unpacked size: this build's ceiling only decides whether it is read.
+    packfile::Header header;
+    const packfile::Status status = packfile::readHeader(head, static_cast<size_t>(size), packfile::kTag,
+                                                         header, std::numeric_limits<uint64_t>::max());
+    if (status == packfile::Status::Unpacked) {
+        err << "afterbell-pack: " << path.string()
+            << " is already packed; packed again, the game would read it as packed bytes (--force packs "
+               "it anyway)\n";
+        return kAlreadyPacked;
+    }
+    return kOk;
+}
+
 // True when one path is the other or lies inside it.
 bool overlaps(const fs::path& a, const fs::path& b) {
     std::error_code ec;
@@ -95,8 +150,14 @@ bool overlaps(const fs::path& a, const fs::path& b) {
 
 }  // namespace
 
-int packCommand(const packfile::Key& key, const std::string& in, const std::string& target, std::ostream& out,
-                std::ostream& err) {
+int packCommand(const packfile::Key& key, const std::string& in, const std::string& target, bool force,
+                std::ostream& out, std::ostream& err) {
+    if (sameFile(in, target)) {
+        err << "afterbell-pack: " << in << " and " << target << " are the same file; packing would replace "
+            << "the source\n";
+        return kUsage;
+    }
+    if (const int checked = checkPackInput(in, force, err); checked != kOk) return checked;
     Bytes source;
     Bytes packed;
     if (!readFile(in, source, err)) return kFileError;
@@ -112,6 +173,11 @@ int packCommand(const packfile::Key& key, const std::string& in, const std::stri
 
 int unpackCommand(const packfile::Key& key, const std::string& in, const std::string& target,
                   std::ostream& out, std::ostream& err) {
+    if (sameFile(in, target)) {
+        err << "afterbell-pack: " << in << " and " << target << " are the same file; unpacking would replace "
+            << "the source\n";
+        return kUsage;
+    }
     Bytes data;
     if (!readFile(in, data, err)) return kFileError;
     const size_t before = data.size();
@@ -143,8 +209,8 @@ int verifyCommand(const packfile::Key& key, const std::string& in, std::ostream&
     }
 }
 
-int treeCommand(const packfile::Key& key, const std::string& src, const std::string& dst, std::ostream& out,
-                std::ostream& err) {
+int treeCommand(const packfile::Key& key, const std::string& src, const std::string& dst, bool force,
+                std::ostream& out, std::ostream& err) {
     std::error_code ec;
     if (!fs::is_directory(src, ec)) {
         err << "afterbell-pack: " << src << " is not a folder\n";
@@ -173,6 +239,28 @@ int treeCommand(const packfile::Key& key, const std::string& src, const std::str
     }
     std::sort(files.begin(), files.end());
     std::sort(folders.begin(), folders.end());
+    // Every input is checked before anything is written, so a refused tree leaves no half-packed copy.
+    int refused = kOk;
+    size_t alreadyPacked = 0;
+    constexpr size_t kPackedNamesShown = 3;
+    for (const fs::path& rel : files) {
+        std::ostringstream why;
+        const int checked = checkPackInput(fs::path(src) / rel, force, why);
+        if (checked == kOk) continue;
+        if (checked == kAlreadyPacked) {
+            if (alreadyPacked++ < kPackedNamesShown) err << why.str();
+            if (refused == kOk) refused = kAlreadyPacked;
+        } else {
+            err << why.str();
+            refused = checked;
+        }
+    }
+    if (alreadyPacked > kPackedNamesShown)
+        err << "afterbell-pack: and " << alreadyPacked - kPackedNamesShown << " more packed files\n";
+    if (refused != kOk) {
+        err << "afterbell-pack: nothing written to " << dst << "\n";
+        return refused;
+    }
     const fs::path root(dst);
     fs::create_directories(root, ec);
     for (const fs::path& folder : folders) {

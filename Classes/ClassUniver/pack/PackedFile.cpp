@@ -282,4 +282,22 @@ bool pack(const uint8_t* data, size_t length, const Key& key, std::vector<uint8_
     return true;
 }
 
+uint64_t maxPackableLength() {
+    // compressBound grows with its input, so the largest length whose bound fits is found by halving.
+    auto fits = [](uint64_t length) {
+        const uint64_t bound = compressBound(static_cast<uLong>(length));
+        return 4 * ((bound + 3) / 4 + 1) <= std::numeric_limits<uint32_t>::max();
+    };
+    uint64_t lo = 0;
+    uint64_t hi = std::numeric_limits<uint32_t>::max();
+    while (lo < hi) {
+        const uint64_t mid = lo + (hi - lo + 1) / 2;
+        if (fits(mid))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
 }  // namespace packfile

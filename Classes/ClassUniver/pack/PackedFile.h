@@ -81,4 +81,8 @@ Status unpackInPlace(std::vector<uint8_t>& data, const Key& key, uint64_t maxUnp
 // format or memory runs out.
 bool pack(const uint8_t* data, size_t length, const Key& key, std::vector<uint8_t>& out);
 
+// The largest input pack() accepts: the unpacked size and the payload (the compressed stream at its
+// worst, padded, with its length word) must both fit the header's 32-bit fields.
+uint64_t maxPackableLength();
+
 }  // namespace packfile

@@ -12,8 +12,9 @@
 // - A database whose content is damaged or not ours (garbage, failed quick check, another schema) is
 //   renamed aside (kept for inspection), the log says so, and the store starts from the defaults. A file
 //   that merely cannot be used now (locked by another process, no permission, I/O error) is left as it
-//   is. If no file can be used, the store keeps values in memory only, isValid() is false and flush()
-//   returns false.
+//   is. If no file can be written, the store keeps values in memory only (starting from what the file
+//   holds when it can at least be read, as in a read-only folder), logs once that progress will not be
+//   saved, isValid() is false and flush() returns false.
 // - Thread-safe: every call may come from any thread.
 #include <memory>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <climits>
 #include <filesystem>
 #include <system_error>
@@ -64,12 +65,13 @@ std::string SettingsDatabase::asideName(const std::string& path) {
     std::error_code ec;
     for (int n = 1;; ++n) {
         std::string candidate = path + ".damaged." + std::to_string(n);
-        if (!std::filesystem::exists(candidate, ec) && !std::filesystem::exists(candidate + "-wal", ec))
+        if (!std::filesystem::exists(candidate, ec) && !std::filesystem::exists(candidate + "-wal", ec) &&
+            !std::filesystem::exists(candidate + "-shm", ec))
             return candidate;
     }
 }
 
-SettingsDatabase::OpenResult SettingsDatabase::checkSchema(std::string& reason) {
+SettingsDatabase::OpenResult SettingsDatabase::checkSchema(std::string& reason, bool mayCreate) {
     Statement probe(db_,
                     "SELECT (SELECT application_id FROM pragma_application_id),"
                     " (SELECT user_version FROM pragma_user_version),"
@@ -81,7 +83,10 @@ SettingsDatabase::OpenResult SettingsDatabase::checkSchema(std::string& reason) 
     int appId = sqlite3_column_int(probe.stmt, 0);
     int version = sqlite3_column_int(probe.stmt, 1);
     int objects = sqlite3_column_int(probe.stmt, 2);
+    hasTable_ = true;
     if (appId == 0 && version == 0 && objects == 0) {
+        hasTable_ = mayCreate;
+        if (!mayCreate) return OpenResult::Ok;
         // A new (or empty) file: lay out the table in one durable step.
         bool made = exec("BEGIN") &&
                     exec(
@@ -110,6 +115,26 @@ SettingsDatabase::OpenResult SettingsDatabase::checkSchema(std::string& reason) 
     return OpenResult::Ok;
 }
 
+SettingsDatabase::OpenResult SettingsDatabase::checkContent(std::string& reason, bool mayCreate) {
+    // The first statement reads the header: a file that is not a database fails here.
+    Statement check(db_, "PRAGMA quick_check");
+    std::string verdict;
+    while (check.rc == SQLITE_OK || check.rc == SQLITE_ROW) {
+        if (check.step() != SQLITE_ROW) break;
+        const unsigned char* line = sqlite3_column_text(check.stmt, 0);
+        if (!verdict.empty()) verdict += "; ";
+        verdict += line ? reinterpret_cast<const char*>(line) : "";
+    }
+    if (check.rc != SQLITE_DONE || verdict != "ok") {
+        int code = sqlite3_extended_errcode(db_);
+        reason = verdict.empty() ? std::string(sqlite3_errmsg(db_)) : "quick check: " + verdict;
+        // A check that ran and found faults means damage; one that could not run may be a lock.
+        return (!verdict.empty() && verdict != "ok") || isDamageCode(code) ? OpenResult::Damaged
+                                                                           : OpenResult::Unusable;
+    }
+    return checkSchema(reason, mayCreate);
+}
+
 SettingsDatabase::OpenResult SettingsDatabase::tryOpen(const std::string& path, std::string& reason) {
     path_ = path;
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -119,33 +144,25 @@ SettingsDatabase::OpenResult SettingsDatabase::tryOpen(const std::string& path, 
         return isDamageCode(rc) ? OpenResult::Damaged : OpenResult::Unusable;
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-
-    // The first statement reads the header: a file that is not a database fails here.
-    {
-        Statement check(db_, "PRAGMA quick_check");
-        std::string verdict;
-        while (check.rc == SQLITE_OK || check.rc == SQLITE_ROW) {
-            if (check.step() != SQLITE_ROW) break;
-            const unsigned char* line = sqlite3_column_text(check.stmt, 0);
-            if (!verdict.empty()) verdict += "; ";
-            verdict += line ? reinterpret_cast<const char*>(line) : "";
-        }
-        if (check.rc != SQLITE_DONE || verdict != "ok") {
-            int code = sqlite3_extended_errcode(db_);
-            reason = verdict.empty() ? std::string(sqlite3_errmsg(db_)) : "quick check: " + verdict;
-            closeHandle();
-            // A check that ran and found faults means damage; one that could not run may be a lock.
-            return (!verdict.empty() && verdict != "ok") || isDamageCode(code) ? OpenResult::Damaged
-                                                                               : OpenResult::Unusable;
-        }
-    }
-    OpenResult schema = checkSchema(reason);
-    if (schema != OpenResult::Ok) {
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        // SQLite falls back to reading a file it may not write; the store needs both.
+        reason = "the file is read-only";
         closeHandle();
-        return schema;
+        return OpenResult::Unusable;
     }
-    // Only a file known to be ours is changed: the journal mode is switched after the checks.
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // Until the file is known to be ours, closing must not merge its write-ahead log into it: a file
+    // found damaged is moved aside exactly as it was found, log included.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    OpenResult content = checkContent(reason, true);
+    if (content != OpenResult::Ok) {
+        closeHandle();
+        return content;
+    }
+    // Only a file known to be ours is changed: from here on a close may merge the log, and the journal
+    // mode is switched.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     {
         Statement wal(db_, "PRAGMA journal_mode = WAL");
         if (wal.rc == SQLITE_OK) wal.step();
@@ -176,6 +193,14 @@ SettingsDatabase::OpenResult SettingsDatabase::tryOpen(const std::string& path, 
 
 bool SettingsDatabase::open(const std::string& path) {
     close();
+    // What lay beside the file before it was opened: opening creates an empty log and an index, which are
+    // ours to remove, while the ones found there belong to the file.
+    const char* const kSideFiles[] = {"-wal", "-shm"};
+    bool foundBeside[2] = {false, false};
+    for (int i = 0; i < 2; ++i) {
+        std::error_code ec;
+        foundBeside[i] = std::filesystem::exists(path + kSideFiles[i], ec);
+    }
     std::string reason;
     OpenResult result = tryOpen(path, reason);
     if (result == OpenResult::Damaged) {
@@ -183,25 +208,82 @@ bool SettingsDatabase::open(const std::string& path) {
         std::error_code ec;
         std::filesystem::rename(path, aside, ec);
         if (ec) {
-            log("SettingsStore: %s is damaged (%s) and could not be moved aside (%s); keeping values in "
-                "memory only",
-                path.c_str(), reason.c_str(), ec.message().c_str());
+            log("SettingsStore: %s is damaged (%s) and could not be moved aside (%s)", path.c_str(),
+                reason.c_str(), ec.message().c_str());
             return false;
         }
-        // The log belongs to the damaged file; the shared-memory index is rebuilt from it.
-        std::error_code walEc;
-        if (std::filesystem::exists(path + "-wal", walEc))
-            std::filesystem::rename(path + "-wal", aside + "-wal", walEc);
-        std::filesystem::remove(path + "-shm", walEc);
+        // A log and index found with the damaged file go aside with it, unchanged.
+        for (int i = 0; i < 2; ++i) {
+            const std::string side = path + kSideFiles[i];
+            std::error_code sideEc;
+            if (!foundBeside[i])
+                std::filesystem::remove(side, sideEc);
+            else
+                std::filesystem::rename(side, aside + kSideFiles[i], sideEc);
+            if (sideEc)
+                log("SettingsStore: could not move %s aside (%s)", side.c_str(), sideEc.message().c_str());
+        }
         log("SettingsStore: %s is damaged (%s); moved it to %s and started from the defaults", path.c_str(),
             reason.c_str(), aside.c_str());
         result = tryOpen(path, reason);
     }
     if (result != OpenResult::Ok) {
-        log("SettingsStore: cannot use %s (%s); keeping values in memory only", path.c_str(), reason.c_str());
+        log("SettingsStore: cannot use %s (%s)", path.c_str(), reason.c_str());
         return false;
     }
     return true;
+}
+
+namespace {
+
+// A file name as an SQLite URI path: every byte but the plain ones percent-encoded.
+std::string uriPath(const std::string& path) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += char(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool SettingsDatabase::openReadOnly(const std::string& path, std::string& reason) {
+    close();
+    path_ = path;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        reason = "no file";
+        return false;
+    }
+    // A log beside the file may hold its latest commits: read through it, taking the readers' lock, so a
+    // file another process holds is not read half-written. Without a log no connection is writing it,
+    // and "immutable" reads the file alone without creating anything beside it; that is also the way
+    // left when the log's index cannot be made (a read-only folder), losing only unmerged commits.
+    const bool hasLog = std::filesystem::exists(path + "-wal", ec);
+    for (const char* mode : {"?mode=ro", "?immutable=1"}) {
+        if (!hasLog && std::string(mode) == "?mode=ro") continue;
+        int rc = sqlite3_open_v2((uriPath(path) + mode).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                 nullptr);
+        OpenResult result = OpenResult::Unusable;
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(db_, 1);
+            result = checkContent(reason, false);
+            if (result == OpenResult::Ok) return true;
+            rc = sqlite3_extended_errcode(db_);
+        } else {
+            reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        }
+        closeHandle();
+        if (result == OpenResult::Damaged || (rc & 0xff) != SQLITE_CANTOPEN) break;
+    }
+    return false;
 }
 
 void SettingsDatabase::closeHandle() {
@@ -219,7 +301,7 @@ void SettingsDatabase::close() {
 
 std::vector<SettingEntry> SettingsDatabase::loadAll() {
     std::vector<SettingEntry> out;
-    if (!db_) return out;
+    if (!db_ || !hasTable_) return out;
     Statement rows(db_, "SELECT key, type, value FROM settings ORDER BY key");
     while (rows.rc == SQLITE_OK || rows.rc == SQLITE_ROW) {
         if (rows.step() != SQLITE_ROW) break;
@@ -259,7 +341,7 @@ std::vector<SettingEntry> SettingsDatabase::loadAll() {
 }
 
 bool SettingsDatabase::write(const SettingEntry& e) {
-    if (!db_) return false;
+    if (!db_ || !upsert_) return false;
     if (sqlite3_get_autocommit(db_) && !begin()) return false;
     sqlite3_reset(upsert_);
     sqlite3_bind_text(upsert_, 1, e.key.data(), int(e.key.size()), SQLITE_STATIC);

@@ -24,6 +24,10 @@ class SettingsDatabase {
     // cannot be used for another reason (locked, no permission, I/O error) is left untouched. False when
     // no database could be opened; the reason has been logged.
     bool open(const std::string& path);
+    // Opens the file at path for reading only, to show what it holds when it cannot be written. Never
+    // creates, changes or moves anything; false (with the reason) when the file cannot be read or is not
+    // a sound settings database. write() and commit() fail on it.
+    bool openReadOnly(const std::string& path, std::string& reason);
     bool isOpen() const { return db_ != nullptr; }
     // Commits what is pending and closes.
     void close();
@@ -43,7 +47,9 @@ class SettingsDatabase {
   private:
     enum class OpenResult { Ok, Damaged, Unusable };
     OpenResult tryOpen(const std::string& path, std::string& reason);
-    OpenResult checkSchema(std::string& reason);
+    // The quick check and the schema. mayCreate lays out the table in an empty file.
+    OpenResult checkContent(std::string& reason, bool mayCreate);
+    OpenResult checkSchema(std::string& reason, bool mayCreate);
     bool exec(const char* sql);
     bool begin();
     void closeHandle();
@@ -52,6 +58,7 @@ class SettingsDatabase {
     sqlite3_stmt* upsert_ = nullptr;
     std::string path_;
     bool rolledBack_ = false;
+    bool hasTable_ = true;  // false for an empty file opened read-only
 };
 
 }  // namespace engine

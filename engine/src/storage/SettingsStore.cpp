@@ -52,11 +52,31 @@ struct SettingsStore::Impl {
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
         if (ec) {
-            log("SettingsStore: cannot create the data folder %s (%s); keeping values in memory only",
+            log("SettingsStore: cannot create the data folder %s (%s); keeping values in memory only: "
+                "progress will not be saved",
                 folder.c_str(), ec.message().c_str());
             return;
         }
-        if (!db.open(path())) return;
+        if (db.open(path())) {
+            load();
+            return;
+        }
+        // The saved progress is still shown when the file can be read but not written (a read-only folder
+        // or file); changes then live in memory only, which is said once, here.
+        std::string reason;
+        if (db.openReadOnly(path(), reason)) {
+            load();
+            db.close();
+            log("SettingsStore: read %zu saved values from %s, which cannot be written; changes are kept "
+                "in memory only: progress will not be saved",
+                values.size(), path().c_str());
+        } else {
+            log("SettingsStore: keeping values in memory only (%s): progress will not be saved",
+                reason.c_str());
+        }
+    }
+
+    void load() {
         for (SettingEntry& e : db.loadAll()) {
             std::string key = e.key;
             values.emplace(std::move(key), std::move(e));

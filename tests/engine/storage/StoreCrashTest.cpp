@@ -16,7 +16,7 @@ using storetest::StoreTest;
 
 namespace {
 
-constexpr int kRounds = 60;
+constexpr int kRounds = 200;
 constexpr int kFreshFolderEvery = 6;  // so that some kills land while the file is being created
 
 // The child: writes one consistent generation of values per flush, and reports each generation whose

@@ -157,3 +157,62 @@ TEST_F(StoreDamage, ALockedFileIsLeftAloneAndUsedAgainOnceFree) {
     EXPECT_TRUE(store().isValid());
     EXPECT_EQ(store().getIntegerForKey("myMoney"), 300);
 }
+
+namespace {
+
+// Runs sql on a WAL-mode connection that leaves its log behind when it closes, as a killed writer does.
+void runSqlLeavingTheLog(const fs::path& p, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(p.string().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, &err), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
+
+}  // namespace
+
+// The file aside is evidence: it and its write-ahead log must be exactly what was found, not the two
+// merged by the connection that found the damage.
+TEST_F(StoreDamage, ADamagedStoreIsMovedAsideTogetherWithItsUnmergedLog) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> damage;
+    };
+    const Case cases[] = {
+        {"an unknown version committed in the log only",
+         [](const fs::path& p) { runSqlLeavingTheLog(p, "PRAGMA user_version = 9"); }},
+        {"overwritten pages under a log of newer values",
+         [](const fs::path& p) {
+             runSqlLeavingTheLog(p, "UPDATE settings SET value = 1 WHERE key = 'myMoney'");
+             std::string bytes = readFile(p);
+             ASSERT_GT(bytes.size(), 6u * 4096);
+             for (std::size_t i = 2 * 4096; i < 6 * 4096; ++i) bytes[i] = char(0x5A ^ (i & 0xff));
+             writeFile(p, bytes);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        makeFullStore();
+        c.damage(dbPath());
+        const fs::path wal = dbPath().string() + "-wal";
+        ASSERT_TRUE(fs::exists(wal));
+        const std::string mainBytes = readFile(dbPath());
+        const std::string walBytes = readFile(wal);
+        ASSERT_GT(walBytes.size(), 0u);
+
+        reopen();
+        EXPECT_EQ(store().getIntegerForKey("myMoney"), 0);
+        EXPECT_TRUE(store().isValid());
+        const fs::path aside = folder_ / (std::string(engine::SettingsStore::kFileName) + ".damaged.1");
+        ASSERT_TRUE(fs::exists(aside));
+        EXPECT_TRUE(readFile(aside) == mainBytes) << "the file aside is not the damaged file as found";
+        ASSERT_TRUE(fs::exists(aside.string() + "-wal")) << "the log was not moved aside with its file";
+        EXPECT_TRUE(readFile(aside.string() + "-wal") == walBytes) << "the log aside is not the one found";
+        EXPECT_EQ(countLog("is damaged"), 1);
+    }
+}

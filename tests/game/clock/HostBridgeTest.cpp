@@ -34,8 +34,11 @@ TEST_F(HostCalls, WithoutAnInstalledHostNothingFailsAndTheUptimeIsZero) {
     EXPECT_EQ(Ios_android::toIns()->getSystemUpdateTimeSec(), 0);
     Ios_android::toIns()->ExitGameForAndroid();
     EXPECT_EQ(countLogged("no host installed; finishTheGame ignored"), 1);
-    // The trusted clock then runs on the wall clock.
-    EXPECT_EQ(TimeData::getInstance()->checkCheatTime(), HostBridge::get().wallClockSec());
+    // The trusted clock then runs on the wall clock (read on both sides: a second may turn in between).
+    const int64_t before = HostBridge::get().wallClockSec();
+    const int64_t now = TimeData::getInstance()->checkCheatTime();
+    EXPECT_GE(now, before);
+    EXPECT_LE(now, HostBridge::get().wallClockSec());
 }
 
 TEST(ScriptedHostClock, FollowsTheRunnersCommands) {
