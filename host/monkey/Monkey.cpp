@@ -1,5 +1,6 @@
 #include "Monkey.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -60,7 +61,7 @@ std::vector<int> registeredScreens() {
 }  // namespace
 
 Monkey::Monkey(MonkeyOptions options)
-    : options_(std::move(options)), choices_(options_.runner.seed, registeredScreens()) {}
+    : options_(std::move(options)), screens_(registeredScreens()), choices_(options_.runner.seed, screens_) {}
 
 Monkey::~Monkey() {
     finish();
@@ -133,6 +134,12 @@ void Monkey::afterFrame() {
 
 void Monkey::processEnded() {
     if (finished_) return;
+    // The heap in use once a process has ended holds only what lives across processes: the leak measure
+    // that no allocator's retention and no screen's pictures blur.
+    const long heap = long(mallinfo2().uordblks / 1024);
+    if (checkedSeconds_ >= uint64_t(kTenMinutes) && report_.heapAfterTenMinutesKiB == 0)
+        report_.heapAfterTenMinutesKiB = heap;
+    report_.heapAtLastEndKiB = heap;
     // What outlives the first process (the game's singletons) stays the same for every later one.
     if (!endedLive_) {
         endedLive_ = engine::Ref::liveCount();
@@ -194,6 +201,13 @@ void Monkey::endOnTime(std::string& line, uint64_t target) const {
 bool Monkey::run() {
     const uint64_t target = uint64_t(std::llround(options_.seconds * kFramesPerSecond));
     while (gameFrames_ < target && !fault_) {
+        // The tour: after the first launch's share, the app opens at each screen of the registry in turn,
+        // so that every screen is played early in any run, however short.
+        const double now = double(gameFrames_) / kFramesPerSecond;
+        if (options_.tourSeconds > 0 && toured_ < screens_.size() &&
+            now >= double(toured_ + 1) * options_.tourSeconds) {
+            if (!command("restart " + std::to_string(screens_[toured_++]))) break;
+        }
         look(view_, contents_, renderer_);
         lines_.clear();
         choices_.next(view_, lines_);

@@ -39,6 +39,9 @@ struct MonkeyOptions {
     // thousand; a leak of one object a frame passes it within a few simulated minutes.
     std::size_t liveCeiling = 20000;
     double dumpEvery = 60;  // game seconds between two dumps, which empty the runner's log and sound lists
+    // Game seconds for each screen of the registry at the start of the run (0: no tour): the first launch
+    // plays that long, then the app opens at each registered screen in turn for as long.
+    double tourSeconds = 30;
 };
 
 struct Fault {
@@ -56,6 +59,9 @@ struct MonkeyReport {
     long rssAtTenMinutesKiB = 0;      // resident memory after the first ten minutes of game time (0 before)
     long peakRssAtTenMinutesKiB = 0;  // the peak resident memory of those ten minutes
     long peakRssKiB = 0;              // the process's peak resident memory so far
+    // The heap in use right after a process ended: the first time after ten minutes, and the last time.
+    long heapAfterTenMinutesKiB = 0;
+    long heapAtLastEndKiB = 0;
     std::map<std::string, double> screens;  // game seconds on each screen, by its class name
     // How much the checks had to look at: seconds with a result layer, with a pause layer, loops started.
     uint64_t secondsWithResult = 0;
@@ -100,6 +106,8 @@ class Monkey {
     std::unique_ptr<sim::Runner> runner_;
     LoopWatch* loops_ = nullptr;  // owned by the sound engine while the run lasts
     std::ofstream script_;
+    std::vector<int> screens_;  // the registry's screen numbers, in its order
+    std::size_t toured_ = 0;    // screens of the tour opened so far
     Choices choices_;
     Invariants invariants_;
     ScreenView view_;

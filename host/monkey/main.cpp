@@ -32,13 +32,14 @@ namespace {
 
 const char* const kUsage =
     "usage: afterbell-monkey [--seconds S | --hours H] [--seed N] [--window WxH] [--scene N] [--assets DIR]\n"
-    "                        [--data DIR] [--script FILE] [--keep-script] [--output FILE] [--live-ceiling "
-    "N]\n"
-    "                        [--report] [--echo-log]\n"
+    "                        [--data DIR] [--script FILE] [--keep-script] [--output FILE]\n"
+    "                        [--live-ceiling N] [--tour-seconds S] [--report] [--echo-log]\n"
     "Plays the game headless with seeded random input for S seconds of game time (default 3600) and checks\n"
-    "it every second. The commands go to a runner script as they run (default monkey-seedN.sim), kept when\n"
-    "a check fails or the run crashes, so `afterbell-sim --seed N --script FILE` replays it. Exit status 0:\n"
-    "no fault; 1: a fault (its seed and last commands on standard error); 2: a bad command line.\n";
+    "it every second. It starts with a tour: after the launch, the app opens at each screen of the scene\n"
+    "registry in turn, --tour-seconds each (default 30; 0 for none). The commands go to a runner script as\n"
+    "they run (default monkey-seedN.sim), kept when a check fails or the run crashes, so\n"
+    "`afterbell-sim --seed N --script FILE` replays it. Exit status 0: no fault; 1: a fault (its seed and\n"
+    "last commands on standard error); 2: a bad command line.\n";
 
 struct Args {
     monkey::MonkeyOptions options;
@@ -71,7 +72,7 @@ bool parse(const std::vector<std::string>& args, Args& out, std::string& error) 
         }
         const bool takesValue = a == "--seconds" || a == "--hours" || a == "--seed" || a == "--window" ||
                                 a == "--scene" || a == "--assets" || a == "--data" || a == "--script" ||
-                                a == "--output" || a == "--live-ceiling";
+                                a == "--output" || a == "--live-ceiling" || a == "--tour-seconds";
         if (!takesValue) {
             error = "unknown option " + cli::excerpt(a);
             return false;
@@ -110,6 +111,13 @@ bool parse(const std::vector<std::string>& args, Args& out, std::string& error) 
                 return false;
             }
             o.runner.startScene = n;
+        } else if (a == "--tour-seconds") {
+            if (!whole(v, o.tourSeconds) || !std::isfinite(o.tourSeconds) || o.tourSeconds < 0 ||
+                o.tourSeconds > 86400) {
+                error =
+                    "--tour-seconds: expected a number of seconds from 0 to 86400, not " + cli::excerpt(v);
+                return false;
+            }
         } else if (a == "--live-ceiling") {
             if (!whole(v, o.liveCeiling) || o.liveCeiling == 0) {
                 error = "--live-ceiling: expected a positive count, not " + cli::excerpt(v);
@@ -161,6 +169,8 @@ void printReport(const monkey::MonkeyReport& r, uint64_t seed, const std::option
     j.key("rssAtTenMinutesKiB").value(int64_t(r.rssAtTenMinutesKiB));
     j.key("peakRssAtTenMinutesKiB").value(int64_t(r.peakRssAtTenMinutesKiB));
     j.key("peakRssKiB").value(int64_t(r.peakRssKiB));
+    j.key("heapAfterTenMinutesKiB").value(int64_t(r.heapAfterTenMinutesKiB));
+    j.key("heapAtLastEndKiB").value(int64_t(r.heapAtLastEndKiB));
     j.key("secondsWithResult").value(r.secondsWithResult).key("secondsWithPause").value(r.secondsWithPause);
     j.key("loopsStarted").value(r.loopsStarted);
     j.key("screens").beginObject();

@@ -109,6 +109,7 @@ TEST(MonkeyProgram, ACommandLineThatCannotBeUsedExitsWithTheUsageStatus) {
         {"--seed -1", "--seed: expected a non-negative integer"},
         {"--window 0x960", "--window:"},
         {"--live-ceiling 0", "--live-ceiling: expected a positive count"},
+        {"--tour-seconds -5", "--tour-seconds: expected a number of seconds from 0 to 86400"},
         {"--assets /nonexistent-afterbell-assets", "--assets: no folder"},
         {"--script", "--script needs a value"},
         {"--faster", "unknown option --faster"},
