@@ -94,6 +94,7 @@ bool Monkey::start(std::string& error) {
     if (options_.runner.window != engine::Size(640, 960))
         args += " --window " + windowText(options_.runner.window);
     if (options_.runner.startScene) args += " --scene " + std::to_string(*options_.runner.startScene);
+    if (options_.assetsGiven) args += " --assets " + options_.runner.assetRoot;
     script_ << "# A monkey run of the game: seeded random input on every screen. Replay:\n#   "
             << replayCommand() << "\n#args " << args << '\n'
             << std::flush;
