@@ -8,6 +8,11 @@ class ScoreCounter {
   public:
     // A scoring event. Events close together add up: none of their points is lost.
     void add(int points) { pending_ += points; }
+    // A scoring event counted in at once, for games whose own label counts toward the score; never below 0.
+    void addAtOnce(int points) {
+        score_ += points;
+        if (score_ < 0) score_ = 0;
+    }
     // One update's step; true when the score changed.
     bool step() {
         if (pending_ > 0) {

@@ -411,6 +411,8 @@ void RoundFrame::pushPauseScene() {
         snapshot->begin();
         if (Scene* running = Director::get().getRunningScene()) snapshot->visitNode(running);
         snapshot->end();
+        // Centred on the window's centre, so the picture lies exactly over the scene it shows.
+        snapshot->setAnchorPoint(Vec2(0.5f, 0.5f));
         snapshot->setPosition(g()->getCenterPos());
         pauseScene->addChild(snapshot);
     }

@@ -139,6 +139,9 @@ class RoundFrame : public ScreenLayer, public ScreenState {
     void addScore(int points);
     // The same without the pop-up, for games that fly their own (at the touch point, to the label).
     void countScore(int points) { counter_.add(points); }
+    // Points that change the score at once (never below 0), without the pop-up: for games without the
+    // per-frame update, whose own label counts toward the score on a timer of theirs.
+    void addScoreAtOnce(int points) { counter_.addAtOnce(points); }
     // Sets the clock and writes both labels.
     void setClock(int seconds, int ticks);
     // Hold flags of a game (a speaking character, a hint on screen): the clock does not run while held.
@@ -162,6 +165,8 @@ class RoundFrame : public ScreenLayer, public ScreenState {
     // The teach gate: the game's flag, read once where the game's design reads it (false in time mode).
     bool readTeach();
     void saveTeach();
+    // The game's tutorial is over (the round's "teach" reads false from now on).
+    void endTeaching() { teach_ = false; }
     // The score pop-up's sign with its number attached, for games that fly it their own way.
     engine::Sprite* makeScoreSign(int points);
 

@@ -5,6 +5,8 @@
 #include "Global.h"
 #include "engine/Log.h"
 #include "games/DianMing.h"
+#include "games/Fish.h"
+#include "games/OpenBook.h"
 #include "screens/ChoiceGame.h"
 #include "screens/TitlePage.h"
 
@@ -19,6 +21,8 @@ std::vector<SceneEntry> builtInScreens() {
         {Global::kTitlePage, "TitlePage", &TitlePage::scene},
         {Global::kChoiceGame, "ChoiceGame", &ChoiceGame::scene},
         {Global::kDianMing, "DianMing", &DianMing::scene},
+        {Global::kOpenBook, "OpenBook", &OpenBook::scene},
+        {Global::kFish, "Fish", &Fish::scene},
     };
 }
 

@@ -37,6 +37,20 @@ TEST(ScoreCounter, ANegativeAmountStopsAtZeroAndIsStillConsumed) {
     EXPECT_EQ(c.pending(), 0);
 }
 
+
+// Games without the per-frame update count their points in at the event: a penalty larger than the score
+// stops at 0 and leaves nothing pending.
+TEST(ScoreCounter, PointsCountedAtOnceNeverGoBelowZero) {
+    ScoreCounter c;
+    c.addAtOnce(2);
+    EXPECT_EQ(c.score(), 2);
+    c.addAtOnce(-3);
+    EXPECT_EQ(c.score(), 0);
+    c.addAtOnce(1);
+    EXPECT_EQ(c.score(), 1);
+    EXPECT_EQ(c.pending(), 0);
+    EXPECT_FALSE(c.step());
+}
 // Counting down from 5 s: 300 updates reach 00:00, the next one is the time-up, which reads 00:00 too
 // (the digit strips have no minus sign).
 TEST(GameClock, CountsDownInSixtiethsAndReadsZeroAtTimeUp) {

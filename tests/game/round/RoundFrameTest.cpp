@@ -5,6 +5,7 @@
 #include "RoundWorld.h"
 #include "engine/CharMapLabel.h"
 #include "engine/Menu.h"
+#include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
 #include "games/RoundFrame.h"
 #include "screens/PauseLayer.h"
@@ -260,6 +261,10 @@ TEST_F(RoundFrameRoad, APushedPauseSceneComesBackToPlayOrLeavesForTheMap) {
     EXPECT_EQ(pushed->state(), RoundState::Paused);
     auto* pause = find<PauseLayer>(director().getRunningScene());
     ASSERT_NE(pause, nullptr) << "the pause layer is the pushed scene's";
+    // The snapshot lies exactly over the screen it pictures.
+    auto* snapshot = find<engine::RenderTexture>(director().getRunningScene());
+    ASSERT_NE(snapshot, nullptr);
+    EXPECT_EQ(snapshot->boundingBox(), engine::Rect(0, 0, 640, 960));
     pause->menuconCall(nullptr);
     wait(0.9);
     EXPECT_EQ(screen<PushedPauseGame>(), pushed);
