@@ -288,19 +288,27 @@ void RoundFrame::beginGame(Node* sender) {
 void RoundFrame::update(float dt) {
     if (counter_.step() || counter_.pending() != 0) writeScoreLabel();
     reaction_.step();
-    if (clockMode_ != ClockMode::None && !over_ && !clockHeld()) {
-        if (clockMode_ == ClockMode::CountDown) {
-            if (clock_.stepDown()) {
-                writeClockLabels();
-                timeUp();
-                return;
-            }
-        } else {
-            clock_.stepUp();
-        }
+    if (clockMode_ != ClockMode::None && !clockStepsInGame_ && !over_ && !clockHeld()) {
+        bool turned = stepClock();
         writeClockLabels();
+        if (turned && clockMode_ == ClockMode::CountDown) {
+            timeUp();
+            return;
+        }
     }
     updateGame(dt);
+}
+
+bool RoundFrame::stepClock() {
+    switch (clockMode_) {
+        case ClockMode::CountDown:
+            return clock_.stepDown();
+        case ClockMode::CountUp:
+            return clock_.stepUp();
+        case ClockMode::None:
+            break;
+    }
+    return false;
 }
 
 void RoundFrame::updateGame(float) {}

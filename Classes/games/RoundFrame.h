@@ -17,9 +17,9 @@
 //   timeUp          the count-down clock ran out
 //   gameOver        the end step: decides win or loss and opens the result (gameOverWin / gameOverLose)
 //   leaveFromPause  a pushed pause scene asked to leave: stop the game's own running parts
-// Settings a game makes in its constructor: the clock's direction (down, up, none), whether the per-frame
-// update runs, the pause road (an overlay, or a pushed scene with a snapshot), whether the pause button
-// stays enabled after the end.
+// Settings a game makes in its constructor: the clock's direction (down, up, none) and who steps it (the
+// frame, before the game's rules, or the game itself), whether the per-frame update runs, the pause road
+// (an overlay, or a pushed scene with a snapshot), whether the pause button stays enabled after the end.
 #include <string>
 #include <vector>
 
@@ -116,6 +116,9 @@ class RoundFrame : public ScreenLayer, public ScreenState {
     void setClockMode(ClockMode mode) { clockMode_ = mode; }
     void setPauseRoad(PauseRoad road);
     void setUsesUpdate(bool on) { usesUpdate_ = on; }
+    // A game whose rules come before the clock in each update (a fall is judged on the time the last
+    // update left) steps the clock itself with stepClock; the frame's update then leaves it alone.
+    void setClockStepsInGame(bool inGame) { clockStepsInGame_ = inGame; }
     // Games that keep the pause button enabled when play ends check the game-over flag instead.
     void setPauseButtonKeptAtEnd(bool kept) { pauseKeptAtEnd_ = kept; }
     // The goal banners of the ready screen: the rule (left) and the goal (right); an empty text leaves
@@ -144,6 +147,11 @@ class RoundFrame : public ScreenLayer, public ScreenState {
     void addScoreAtOnce(int points) { counter_.addAtOnce(points); }
     // Sets the clock and writes both labels.
     void setClock(int seconds, int ticks);
+    // One tick in the clock's direction, the labels left as they are: true when a count-up clock began a
+    // new second or a count-down one ran out.
+    bool stepClock();
+    // Both labels show the clock.
+    void writeClockLabels();
     // Hold flags of a game (a speaking character, a hint on screen): the clock does not run while held.
     virtual bool clockHeld() const { return false; }
     ReactionTimer& reactionTimer() { return reaction_; }
@@ -178,7 +186,6 @@ class RoundFrame : public ScreenLayer, public ScreenState {
     void onResume(engine::Ref*);
     void checkGoback(float);
     void pushPauseScene();
-    void writeClockLabels();
     void writeScoreLabel();
     void enterState(RoundState s) { state_ = s; }
 
@@ -189,6 +196,7 @@ class RoundFrame : public ScreenLayer, public ScreenState {
     ClockMode clockMode_ = ClockMode::CountDown;
     PauseRoad pauseRoad_ = PauseRoad::Overlay;
     bool usesUpdate_ = true;
+    bool clockStepsInGame_ = false;
     bool pauseKeptAtEnd_ = false;
 
     ScoreCounter counter_;

@@ -6,7 +6,9 @@
 #include "engine/Log.h"
 #include "games/DianMing.h"
 #include "games/Fish.h"
+#include "games/HairCut.h"
 #include "games/OpenBook.h"
+#include "games/TiaoFangZi.h"
 #include "screens/ChoiceGame.h"
 #include "screens/TitlePage.h"
 
@@ -22,6 +24,8 @@ std::vector<SceneEntry> builtInScreens() {
         {Global::kChoiceGame, "ChoiceGame", &ChoiceGame::scene},
         {Global::kDianMing, "DianMing", &DianMing::scene},
         {Global::kOpenBook, "OpenBook", &OpenBook::scene},
+        {Global::kHairCut, "HairCut", &HairCut::scene},
+        {Global::kTiaoFangZi, "TiaoFangZi", &TiaoFangZi::scene},
         {Global::kFish, "Fish", &Fish::scene},
     };
 }

@@ -144,7 +144,7 @@ TEST_F(LoadLayerTest, EachTargetRequestsItsListsAndEveryEntryCompletesDuplicates
         int scene;
         std::size_t pictures;
         bool listTwice;  // the title list appended once more: fifty names asked for twice
-    } cases[] = {{99, 62, false}, {100, 216, false}, {99, 112, true}};
+    } cases[] = {{99, 62, false}, {100, 216, false}, {99, 112, true}, {105, 274, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
         ScopedSceneEntry target({c.scene, "Arrived", &arrivedScene});

@@ -292,4 +292,60 @@ TEST(RoundFrameText, TimesAreCutAfterOneDecimal) {
     EXPECT_EQ(Access::timeResultText(7.99f), "7.9");
 }
 
+// A count-up game whose rules judge the time the last update left: it steps the clock itself, after them,
+// and writes the labels only when it wants the new reading shown.
+class RulesBeforeTickGame : public RoundFrame {
+  public:
+    static RulesBeforeTickGame* create() { return engine::createDefault<RulesBeforeTickGame>(); }
+    RulesBeforeTickGame() : RoundFrame(Global::kHairCut) {
+        setClockMode(ClockMode::CountUp);
+        setClockStepsInGame(true);
+    }
+    void initUI() override {
+        addBackground("HC_BG.png");
+        addTimeLable(false);
+        setClock(0, 0);
+        addPauseButton();
+    }
+    void updateGame(float) override {
+        seen.push_back(clock().seconds() * 60 + clock().ticks());
+        newSeconds += stepClock() ? 1 : 0;
+        if (showClock) writeClockLabels();
+    }
+    void describeGame(engine::json::Writer& out) const override { out.beginObject().endObject(); }
+    std::vector<int> seen;
+    int newSeconds = 0;
+    bool showClock = false;
+};
+
+class ClockStepsInGame : public RoundWorld {};
+
+TEST_F(ClockStepsInGame, TheGameReadsTheClockBeforeItsTickAndShowsItWhenItChooses) {
+    playing(Global::kHairCut);
+    engine::Scene* s = engine::Scene::create();
+    RulesBeforeTickGame* game = RulesBeforeTickGame::create();
+    s->addChild(game);
+    run(s);
+    wait(0.1);
+    Event::post("noprop");
+    Event::post("start");
+    wait(0.5);
+    game->menuReadyBtn(nullptr);
+    wait(0.5 + 1.6);
+    ASSERT_EQ(game->state(), RoundState::Playing);
+    game->seen.clear();
+    int before = game->clock().seconds() * 60 + game->clock().ticks();
+    step(61);
+    ASSERT_EQ(game->seen.size(), 61u);
+    for (std::size_t i = 0; i < game->seen.size(); ++i)
+        EXPECT_EQ(game->seen[i], before + int(i)) << "the frame's update left the clock to the game";
+    EXPECT_EQ(game->clock().seconds() * 60 + game->clock().ticks(), before + 61);
+    EXPECT_EQ(game->newSeconds, 1);
+    EXPECT_EQ(label<engine::CharMapLabel>("01", game), nullptr) << "the labels wait for the game";
+    game->showClock = true;
+    step();
+    EXPECT_NE(label<engine::CharMapLabel>(Lang::format("%02d", game->clock().ticks()), game), nullptr);
+    EXPECT_NE(label<engine::CharMapLabel>("01", game), nullptr);
+}
+
 }  // namespace

@@ -1,0 +1,91 @@
+#pragma once
+// Haircut in the game test world: the game opened as the level map opens it, the road through the props
+// screen and the ready screen as a player taps it, a steady hand that keeps the head upright, and the
+// looping sounds still playing among the recorded ones.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../round/RoundWorld.h"
+#include "engine/MenuItem.h"
+#include "engine/Sprite.h"
+#include "games/HairCut.h"
+#include "screens/ScoreLayer.h"
+
+namespace hair_test {
+
+class HairWorld : public round_test::RoundWorld {
+  protected:
+    // The game as the level map opens it; without `tutorial` the two teaching games are already played.
+    HairCut* open(bool tutorial = false) {
+        if (!tutorial) store().setIntegerForKey("HC_teach", 2);
+        playing(Global::kHairCut);
+        engine::Scene* s = HairCut::scene();
+        game = dynamic_cast<HairCut*>(s->getChildren().at(0));
+        run(s);
+        return game;
+    }
+    // Through the props screen (closed, or the comic bought with 20 coins), the ready screen and the go
+    // animation, as a player taps them.
+    void toPlay(bool prop = false) {
+        if (prop) storeCoins(20);
+        wait(2.5);  // the props panel is in and its close button shown
+        ASSERT_TRUE(tapPicture(prop ? "pw_btngU.png" : "pw_btnX.png"));
+        ASSERT_TRUE(stepUntil([this] { return game->state() == RoundState::Ready; }, 120));
+        wait(0.3);
+        ASSERT_TRUE(tapPicture("readyBtn.png"));
+        ASSERT_TRUE(stepUntil([this] { return game->state() == RoundState::Playing; }, 180));
+    }
+    HairCut* play(bool prop = false, bool tutorial = false) {
+        open(tutorial);
+        toPlay(prop);
+        return game;
+    }
+
+    engine::Node* head() { return tagged(HairCut::kBoyHeadTag, game); }
+    engine::Node* barber() { return tagged(HairCut::kBarberTag, game); }
+    engine::Node* hand() { return tagged(HairCut::kHandTag, game); }
+    engine::Node* barberHead() { return tagged(HairCut::kBarberHeadTag, barber()); }
+    engine::MenuItem* leftButton() { return holder<engine::MenuItem>("HC_btnLeftU.png", game); }
+    engine::MenuItem* rightButton() { return holder<engine::MenuItem>("HC_btnRightU.png", game); }
+    int clockTicks() const { return game->clock().seconds() * 60 + game->clock().ticks(); }
+
+    // A perfect player: the head is set upright before every update, until the clock reads seconds:ticks
+    // (or the game ends).
+    void holdUntil(int seconds, int ticks) {
+        int target = seconds * 60 + ticks;
+        while (clockTicks() < target && !game->isGameOver()) {
+            head()->setRotation(0);
+            step();
+        }
+        ASSERT_EQ(game->clock().seconds(), seconds);
+        ASSERT_EQ(game->clock().ticks(), ticks);
+    }
+    // The head past the fall angle: the next update drops the boy off with the clock as it reads now.
+    void fallNow(float angle = 50) {
+        head()->setRotation(angle);
+        step();
+    }
+    void untilResult() {
+        ASSERT_TRUE(stepUntil([this] { return game->state() == RoundState::Result; }, 12 * 60));
+    }
+
+    // The looping sounds started and not stopped among `records`: id -> file.
+    static std::map<int, std::string> liveLoops(const std::vector<engine::AudioRecord>& records,
+                                                std::map<int, std::string> live = {}) {
+        for (const engine::AudioRecord& r : records) {
+            if (r.op == "playEffectLoop") live[r.id] = r.file;
+            if (r.op == "stopEffect") live.erase(r.id);
+        }
+        return live;
+    }
+    int results() {
+        int n = 0;
+        for (engine::Node* c : game->getChildren()) n += dynamic_cast<ScoreLayer*>(c) != nullptr;
+        return n;
+    }
+
+    HairCut* game = nullptr;
+};
+
+}  // namespace hair_test
