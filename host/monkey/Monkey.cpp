@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -95,9 +96,12 @@ bool Monkey::start(std::string& error) {
         args += " --window " + windowText(options_.runner.window);
     if (options_.runner.startScene) args += " --scene " + std::to_string(*options_.runner.startScene);
     if (options_.assetsGiven) args += " --assets " + options_.runner.assetRoot;
-    script_ << "# A monkey run of the game: seeded random input on every screen. Replay:\n#   "
-            << replayCommand() << "\n#args " << args << '\n'
-            << std::flush;
+    const std::string header =
+        "# A monkey run of the game: seeded random input on every screen. Replay:\n#   " + replayCommand() +
+        "\n#args " + args + '\n';
+    script_ << header << std::flush;
+    // Commands are numbered as the script's lines, as the runner numbers them in a replay.
+    lineNumber_ = uint64_t(std::count(header.begin(), header.end(), '\n'));
 
     // The watched device before the launch: the runner keeps a recording device it finds in place.
     auto watch =
@@ -122,9 +126,11 @@ bool Monkey::start(std::string& error) {
 void Monkey::noteFault(const std::string& what) {
     if (fault_) return;
     fault_ = Fault{what, double(gameFrames_) / kFramesPerSecond, lineNumber_};
+    faultLineFrames_ = lineFrames_;
 }
 
 void Monkey::afterFrame() {
+    ++lineFrames_;
     if (engine::Director::get().isAnimating()) ++gameFrames_;
     if (auto f = loops_->afterFrame()) noteFault(*f);
     const uint64_t second = gameFrames_ / kFramesPerSecond;
@@ -172,20 +178,37 @@ bool Monkey::command(const std::string& line) {
     if (fault_) return false;
     ++lineNumber_;
     ++report_.commands;
-    const bool restart = sim::parseLine(line).command.kind == sim::Command::Kind::Restart;
-    if (restart) ++report_.restarts;
+    const sim::Command parsed = sim::parseLine(line).command;
+    if (parsed.kind == sim::Command::Kind::Restart) ++report_.restarts;
     // On disk before it runs: a crash in this line leaves it in the script.
+    lineStart_ = script_.tellp();
+    lineFrames_ = 0;
     script_ << line << '\n' << std::flush;
     crash_note::remember(line);
     out_.str("");
     const bool ran = runner_->runLine(line, int(lineNumber_));
     if (output_.is_open()) output_ << out_.str() << std::flush;
+    const bool waits = parsed.kind == sim::Command::Kind::Wait || parsed.kind == sim::Command::Kind::Frames;
+    if (fault_ && fault_->line == lineNumber_ && waits && faultLineFrames_ < parsed.frames)
+        endScriptAtTheFault(line);
     if (!ran) {
         std::string said = out_.str();
         if (!said.empty() && said.back() == '\n') said.pop_back();
         noteFault("the runner refused a line the monkey chose: " + said);
     }
     return !fault_;
+}
+
+void Monkey::endScriptAtTheFault(const std::string& line) {
+    // The wait ran on past the frame whose check failed: the script stops at that frame instead, so that
+    // its closing dump shows the state the check saw.
+    script_.close();
+    std::error_code ec;
+    std::filesystem::resize_file(options_.scriptFile, std::uintmax_t(lineStart_), ec);
+    script_.open(options_.scriptFile, std::ios::app);
+    script_ << "frames " << faultLineFrames_ << "  # the run's line was `" << line
+            << "`; the fault came in this frame\n"
+            << std::flush;
 }
 
 void Monkey::endOnTime(std::string& line, uint64_t target) const {

@@ -47,7 +47,7 @@ struct MonkeyOptions {
 struct Fault {
     std::string what;
     double gameSeconds = 0;
-    uint64_t line = 0;  // the script line that was running
+    uint64_t line = 0;  // the script line that was running (numbered as the runner numbers a replay)
 };
 
 struct MonkeyReport {
@@ -98,6 +98,7 @@ class Monkey {
     void everySecond();
     void noteFault(const std::string& what);
     void endOnTime(std::string& line, uint64_t target) const;
+    void endScriptAtTheFault(const std::string& line);
 
     MonkeyOptions options_;
     std::unique_ptr<sim::GameBinding> game_;
@@ -117,7 +118,10 @@ class Monkey {
 
     uint64_t gameFrames_ = 0;
     uint64_t checkedSeconds_ = 0;
-    uint64_t lineNumber_ = 0;
+    uint64_t lineNumber_ = 0;               // the script line of the command running
+    std::streamoff lineStart_ = 0;          // where that line starts in the script
+    uint64_t lineFrames_ = 0;               // frames that line has run so far
+    uint64_t faultLineFrames_ = 0;          // frames its line had run when the fault was found
     std::optional<std::size_t> endedLive_;  // engine objects alive once the first process had ended
     double nextDump_ = 0;
     double wallStart_ = 0;
