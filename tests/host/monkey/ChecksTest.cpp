@@ -2,7 +2,9 @@
 // catch, and holding where nothing is wrong.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "Global.h"
 #include "Monkey.h"
@@ -122,6 +124,23 @@ TEST_F(MonkeyChecks, StoredHeartsCoinsAndRecordsMustBeValidNumbersNeverNegative)
             << "the records are read without changing the current game";
         monkey.reset();
     }
+}
+
+TEST_F(MonkeyChecks, AFaultInsideAWaitEndsTheScriptAtTheFrameItWasFoundIn) {
+    start();
+    ASSERT_TRUE(monkey->command("store aixin -1"));
+    // The check of the first whole second of game time finds it, 60 frames after the launch.
+    EXPECT_FALSE(monkey->command("frames 500"));
+    EXPECT_NE(fault().find("hearts (aixin) is negative"), std::string::npos) << fault();
+    monkey->finish();
+    std::ifstream in(options.scriptFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(
+        text.str().find("\nstore aixin -1\nframes 60  # the run's line was `frames 500`; the fault came in "
+                        "this frame\n"),
+        std::string::npos)
+        << text.str();
 }
 
 TEST_F(MonkeyChecks, AScreenHoldsAtMostOneResultLayerAndOnePauseLayer) {
