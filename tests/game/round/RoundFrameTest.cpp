@@ -265,6 +265,9 @@ TEST_F(RoundFrameRoad, APushedPauseSceneComesBackToPlayOrLeavesForTheMap) {
     auto* snapshot = find<engine::RenderTexture>(director().getRunningScene());
     ASSERT_NE(snapshot, nullptr);
     EXPECT_EQ(snapshot->boundingBox(), engine::Rect(0, 0, 640, 960));
+    director().queueKey(engine::Key::Back);
+    step();
+    EXPECT_EQ(host().finishCount(), 1) << "the back key asks to end the app, as on every screen";
     pause->menuconCall(nullptr);
     wait(0.9);
     EXPECT_EQ(screen<PushedPauseGame>(), pushed);
