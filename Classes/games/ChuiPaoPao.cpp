@@ -114,8 +114,10 @@ double hundredth(float v) {
 // The breath out: three frames, then the two last ones four times.
 Animation* breathOut(float frame) {
     std::vector<const char*> names(std::begin(kBreathOut), std::end(kBreathOut));
+    // One name at a time: GCC 12's optimiser warns falsely about a range insert into a growing vector.
+    names.reserve(names.size() + kBreathOutPuffs * std::size(kPuff));
     for (unsigned i = 0; i < kBreathOutPuffs; ++i)
-        names.insert(names.end(), std::begin(kPuff), std::end(kPuff));
+        for (const char* name : kPuff) names.push_back(name);
     return animationOf(std::span<const char* const>(names), frame);
 }
 
