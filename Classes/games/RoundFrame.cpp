@@ -443,7 +443,7 @@ void RoundFrame::resumeGame() {
         gameButtons_[i]->setEnabled(i < enabledBeforePause_.size() ? enabledBeforePause_[i] : true);
     if (pauseButton_) pauseButton_->setEnabled(pauseButtonBeforePause_);
     enterState(RoundState::Playing);
-    if (usesUpdate_) scheduleUpdate();
+    if (usesUpdate_ && !updateHeld()) scheduleUpdate();
 }
 
 void RoundFrame::checkGoback(float) {

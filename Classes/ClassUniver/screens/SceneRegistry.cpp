@@ -11,6 +11,7 @@
 #include "games/HairCut.h"
 #include "games/OpenBook.h"
 #include "games/TiaoFangZi.h"
+#include "games/ZhaiFriut.h"
 #include "screens/ChoiceGame.h"
 #include "screens/TitlePage.h"
 
@@ -29,6 +30,7 @@ std::vector<SceneEntry> builtInScreens() {
         {Global::kHairCut, "HairCut", &HairCut::scene},
         {Global::kGussesNum, "GussesNum", &GussesNum::scene},
         {Global::kTiaoFangZi, "TiaoFangZi", &TiaoFangZi::scene},
+        {Global::kZhaiFriut, "ZhaiFriut", &ZhaiFriut::scene},
         {Global::kChuiPaoPao, "ChuiPaoPao", &ChuiPaoPao::scene},
         {Global::kFish, "Fish", &Fish::scene},
     };

@@ -39,7 +39,14 @@ class ProbeGame : public RoundFrame {
     }
     void describeGame(engine::json::Writer& out) const override { out.beginObject().endObject(); }
     void scoreEvent(int n) { addScore(n); }
+    // A hold of the game's own (a tutorial that freezes play) stops the update until the game lifts it.
+    void hold() {
+        held = true;
+        unscheduleUpdate();
+    }
+    bool updateHeld() const override { return held; }
     engine::SpriteMenuItem* buttons[2] = {nullptr, nullptr};
+    bool held = false;
 };
 
 class RoundFrameRoad : public RoundWorld {
@@ -209,6 +216,20 @@ TEST_F(RoundFrameRoad, AResumeAfterTheEndBringsNothingBack) {
     EXPECT_FALSE(game->buttons[0]->isEnabled());
     EXPECT_FALSE(game->pauseButton()->isEnabled());
     EXPECT_EQ(game->state(), RoundState::Ending);
+}
+
+// A game holding its own update keeps it stopped through a pause: the resume brings back the buttons only.
+TEST_F(RoundFrameRoad, AResumeLeavesAnUpdateTheGameHoldsStopped) {
+    open();
+    toPlay();
+    game->hold();
+    game->menuPause(nullptr);
+    Event::post("resume");
+    EXPECT_EQ(game->state(), RoundState::Playing);
+    EXPECT_TRUE(game->buttons[0]->isEnabled());
+    int ticks = game->clock().ticks();
+    wait(0.5);
+    EXPECT_EQ(game->clock().ticks(), ticks) << "the update stayed stopped";
 }
 
 TEST_F(RoundFrameRoad, AWinHandsTheResultToTheResultScreen) {
