@@ -116,6 +116,7 @@ bool Monkey::start(std::string& error) {
     crash_note::install(options_.runner.seed, replayCommand());
     wallStart_ = wallNow();
     nextDump_ = options_.dumpEvery;
+    nextTourStop_ = options_.tourSeconds;
     if (!runner_->start()) {
         error = "the game did not launch: " + out_.str();
         return false;
@@ -226,11 +227,11 @@ bool Monkey::run() {
     const uint64_t target = uint64_t(std::llround(options_.seconds * kFramesPerSecond));
     while (gameFrames_ < target && !fault_) {
         // The tour: after the first launch's share, the app opens at each screen of the registry in turn,
-        // so that every screen is played early in any run, however short.
+        // each for its share of game time, so that every screen is played early in any run, however short.
         const double now = double(gameFrames_) / kFramesPerSecond;
-        if (options_.tourSeconds > 0 && toured_ < screens_.size() &&
-            now >= double(toured_ + 1) * options_.tourSeconds) {
+        if (options_.tourSeconds > 0 && toured_ < screens_.size() && now >= nextTourStop_) {
             if (!command("restart " + std::to_string(screens_[toured_++]))) break;
+            nextTourStop_ = double(gameFrames_) / kFramesPerSecond + options_.tourSeconds;
         }
         look(view_, contents_, renderer_);
         lines_.clear();

@@ -109,6 +109,7 @@ class Monkey {
     std::ofstream script_;
     std::vector<int> screens_;  // the registry's screen numbers, in its order
     std::size_t toured_ = 0;    // screens of the tour opened so far
+    double nextTourStop_ = 0;   // game time at which the tour opens the next one
     Choices choices_;
     Invariants invariants_;
     ScreenView view_;
