@@ -51,7 +51,7 @@ bool GameBinding::launch(std::optional<int> startScene, std::string& error) {
     }
     engine::Scene* scene = SceneRegistry::create(*startScene);
     if (!scene) {
-        error = "--scene " + std::to_string(*startScene) + ": the scene registry has no such screen";
+        error = "the scene registry has no screen " + std::to_string(*startScene);
         return false;
     }
     engine::Director::get().replaceScene(scene);

@@ -11,7 +11,7 @@ const char* const kUsage =
     "Runs the game headless from a script (standard input without --script) and prints one JSON object\n"
     "a line. Commands: wait S, frames N, tap X Y, touch down|move|up ID X Y, tap-sprite NAME,\n"
     "tap-item PICTURE [N], key back|menu, background, foreground, host-pause, wall S, boot S, reboot,\n"
-    "restart, store KEY VALUE, set NAME VALUE, screenshot FILE, dump.\n";
+    "restart [SCENE], store KEY VALUE, set NAME VALUE, screenshot FILE, dump.\n";
 
 namespace {
 template <class T>
