@@ -18,7 +18,7 @@ TEST_F(TimeModeState, TheChainIsThreeDifferentGamesAndClearsRestart) {
         g->setRestart(true);
         g->randomSGGQ();
         EXPECT_FALSE(g->getRestart());
-        const std::vector<int>& chain = g->getChain();
+        const TimeModeChain chain = g->getSGGQChain();
         ASSERT_EQ(chain.size(), 3u);
         EXPECT_EQ(std::set<int>(chain.begin(), chain.end()).size(), 3u) << seed;
         for (int scene : chain) {
@@ -31,14 +31,14 @@ TEST_F(TimeModeState, TheChainIsThreeDifferentGamesAndClearsRestart) {
 TEST_F(TimeModeState, TheChainIsTheSameForTheSameSeed) {
     engine::seedRandom(42);
     g->randomSGGQ();
-    const std::vector<int> first = g->getChain();
+    const TimeModeChain first = g->getSGGQChain();
     g->randomSGGQ();
-    const std::vector<int> second = g->getChain();
+    const TimeModeChain second = g->getSGGQChain();
     engine::seedRandom(42);
     g->randomSGGQ();
-    EXPECT_EQ(g->getChain(), first);
+    EXPECT_EQ(g->getSGGQChain(), first);
     g->randomSGGQ();
-    EXPECT_EQ(g->getChain(), second);
+    EXPECT_EQ(g->getSGGQChain(), second);
 }
 
 TEST_F(TimeModeState, EveryGameCanOpenTheChain) {
@@ -46,14 +46,14 @@ TEST_F(TimeModeState, EveryGameCanOpenTheChain) {
     for (uint64_t seed = 1; seed <= 400; ++seed) {
         engine::seedRandom(seed);
         g->randomSGGQ();
-        openers.insert(g->getChain()[0]);
+        openers.insert(g->getSGGQChain()[0]);
     }
     EXPECT_EQ(openers, (std::set<int>{101, 102, 103, 104, 105, 106, 107, 108}));
 }
 
 TEST_F(TimeModeState, NextGameFollowsTheChainIndex) {
     g->randomSGGQ();
-    const std::vector<int> chain = g->getChain();
+    const TimeModeChain chain = g->getSGGQChain();
     for (int i = 0; i < 3; ++i) {
         g->setSGGQNow(i);
         EXPECT_EQ(g->getNextSGGQ(), chain[static_cast<std::size_t>(i)]);
