@@ -48,6 +48,17 @@ class TimeMode : public ModalDialog, public ScreenState {
     void showCloseBtn();
     void menubackCall(engine::Ref* sender);
 
+    // What the player cannot see: the rating, the bar's progress, the pupil and text drawn, the reward.
+    int total() const { return total_; }
+    float percent() const { return percent_; }
+    int stars() const { return stars_; }
+    float progress() const { return progress_; }
+    // Index 0..10 of the pupil the text is about; -1 for 0 or 5 stars.
+    int pupil() const { return pupil_; }
+    const std::string& text() const { return text_; }
+    // Null while the bar fills, then "none", "coins", "text" or "chest".
+    const char* reward() const { return reward_; }
+
     void describeGame(engine::json::Writer& out) const override;
     bool takesOverScreen() const override { return true; }
 
