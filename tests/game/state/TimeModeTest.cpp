@@ -1,5 +1,6 @@
 // The time-mode chain: three different games from one seeded draw, and the pictures time mode preloads.
 #include <set>
+#include <utility>
 
 #include "GameWorld.h"
 #include "ResCatalogue.h"
@@ -25,6 +26,22 @@ TEST_F(TimeModeState, TheChainIsThreeDifferentGamesAndClearsRestart) {
             EXPECT_GE(scene, Global::kDianMing) << seed;
             EXPECT_LE(scene, Global::kFish) << seed;
         }
+    }
+}
+
+TEST_F(TimeModeState, TheChainIsTheFirstThreeOfAFisherYatesShuffleOfTheEightGames) {
+    for (uint64_t seed : {1u, 7u, 99u, 12345u}) {
+        SCOPED_TRACE(seed);
+        // The shuffle done by hand on the same seven draws: for i from 7 down to 1, swap i and draw % (i +
+        // 1).
+        engine::seedRandom(seed);
+        int games[8] = {101, 102, 103, 104, 105, 106, 107, 108};
+        for (int i = 7; i >= 1; --i) std::swap(games[i], games[engine::random32() % uint32_t(i + 1)]);
+        const uint32_t next = engine::random32();
+        engine::seedRandom(seed);
+        g->randomSGGQ();
+        EXPECT_EQ(g->getSGGQChain(), (TimeModeChain{games[0], games[1], games[2]}));
+        EXPECT_EQ(engine::random32(), next) << "the draw takes seven numbers, no more";
     }
 }
 

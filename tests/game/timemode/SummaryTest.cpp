@@ -112,6 +112,14 @@ TEST_F(Summary, TheBarGrowsAQuarterPointAFrameAndLightsEachStarAsItsEdgeIsPassed
         EXPECT_EQ(count(heard, "playEffect", "eff_honghua" + std::to_string(n) + ".mp3"), 1);
     EXPECT_EQ(count(heard, "playEffect", "eff_honghua5.mp3"), 0);
     EXPECT_EQ(count(heard, "stopEffect", "tongjiFen.mp3"), 1);
+    // The last star won turns once; the ones before it settle a little smaller.
+    wait(1.0);
+    for (int k = 0; k < 4; ++k) {
+        engine::Node* star = slot(k)->getChildByTag(TimeMode::kStarTag);
+        EXPECT_FLOAT_EQ(star->getRotation(), k == 3 ? 360.0f : 0.0f) << k;
+        EXPECT_FLOAT_EQ(star->getScale(), k == 3 ? 1.0f : 0.8f) << k;
+        EXPECT_FLOAT_EQ(slot(k)->getScale(), 1.0f) << "the slot has bounced back";
+    }
 }
 
 TEST_F(Summary, TheScoreCountsOnePointAtATimeInStepWithTheBar) {
