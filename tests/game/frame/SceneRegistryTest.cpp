@@ -25,8 +25,8 @@ engine::Scene* brokenScene() {
 
 class SceneRegistryTest : public testing_support::EngineWorld {};
 
+// Every built-in screen; the games fill their numbers as they are written, so no number is free for a probe.
 TEST_F(SceneRegistryTest, EveryScreenHasARoutableNumberOnceAndBuildsItsScene) {
-    ScopedSceneEntry probe({105, "Probe", &probeScene});
     std::set<int> seen;
     for (const SceneEntry& e : SceneRegistry::entries()) {
         SCOPED_TRACE(e.name);
@@ -37,7 +37,7 @@ TEST_F(SceneRegistryTest, EveryScreenHasARoutableNumberOnceAndBuildsItsScene) {
         engine::RefPtr<engine::Scene> scene(e.create());
         EXPECT_NE(scene.get(), nullptr);
     }
-    EXPECT_TRUE(seen.count(105));
+    EXPECT_TRUE(seen.count(99));
 }
 
 TEST_F(SceneRegistryTest, UnknownNumbersBuildNothingAndSayWhy) {

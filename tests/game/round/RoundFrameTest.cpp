@@ -39,7 +39,14 @@ class ProbeGame : public RoundFrame {
     }
     void describeGame(engine::json::Writer& out) const override { out.beginObject().endObject(); }
     void scoreEvent(int n) { addScore(n); }
+    // A hold of the game's own (a tutorial that freezes play) stops the update until the game lifts it.
+    void hold() {
+        held = true;
+        unscheduleUpdate();
+    }
+    bool updateHeld() const override { return held; }
     engine::SpriteMenuItem* buttons[2] = {nullptr, nullptr};
+    bool held = false;
 };
 
 class RoundFrameRoad : public RoundWorld {
@@ -211,6 +218,20 @@ TEST_F(RoundFrameRoad, AResumeAfterTheEndBringsNothingBack) {
     EXPECT_EQ(game->state(), RoundState::Ending);
 }
 
+// A game holding its own update keeps it stopped through a pause: the resume brings back the buttons only.
+TEST_F(RoundFrameRoad, AResumeLeavesAnUpdateTheGameHoldsStopped) {
+    open();
+    toPlay();
+    game->hold();
+    game->menuPause(nullptr);
+    Event::post("resume");
+    EXPECT_EQ(game->state(), RoundState::Playing);
+    EXPECT_TRUE(game->buttons[0]->isEnabled());
+    int ticks = game->clock().ticks();
+    wait(0.5);
+    EXPECT_EQ(game->clock().ticks(), ticks) << "the update stayed stopped";
+}
+
 TEST_F(RoundFrameRoad, AWinHandsTheResultToTheResultScreen) {
     open();
     toPlay();
@@ -265,6 +286,9 @@ TEST_F(RoundFrameRoad, APushedPauseSceneComesBackToPlayOrLeavesForTheMap) {
     auto* snapshot = find<engine::RenderTexture>(director().getRunningScene());
     ASSERT_NE(snapshot, nullptr);
     EXPECT_EQ(snapshot->boundingBox(), engine::Rect(0, 0, 640, 960));
+    director().queueKey(engine::Key::Back);
+    step();
+    EXPECT_EQ(host().finishCount(), 1) << "the back key asks to end the app, as on every screen";
     pause->menuconCall(nullptr);
     wait(0.9);
     EXPECT_EQ(screen<PushedPauseGame>(), pushed);
