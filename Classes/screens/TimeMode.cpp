@@ -211,9 +211,11 @@ void TimeMode::buildBar(Node* panel) {
     const Size bar = bar_->getContentSize();
 
     progressBar_ = ProgressBar::create(Sprite::create("tm_jindutiao2.png"));
-    progressBar_->setPosition(0.5f * bar.width, 0.5f * bar.height);
-    progressBar_->setPercentage(0);
-    bar_->addChild(progressBar_, kZProgress);
+    if (progressBar_) {
+        progressBar_->setPosition(0.5f * bar.width, 0.5f * bar.height);
+        progressBar_->setPercentage(0);
+        bar_->addChild(progressBar_, kZProgress);
+    }
 
     for (int k = 0; k < kSlotCount; ++k) {
         Sprite* slot = Sprite::create("tm_startbg.png");
@@ -273,7 +275,7 @@ void TimeMode::update(float) {
         return;
     }
     progress_ += kProgressStep;
-    progressBar_->setPercentage(progress_);
+    if (progressBar_) progressBar_->setPercentage(progress_);
     const int reached = std::min(int((progress_ + 10) / 20), stars_);
     while (lit_ < reached) lightStar(++lit_);
 }

@@ -325,6 +325,21 @@ TEST_F(Summary, BackGoesToTheTitlePageOnceAndTimeModeStaysOn) {
     EXPECT_NE(screen<LoadLayer>(), nullptr);
 }
 
+TEST_F(Summary, MissingPicturesAndParticleFilesLeaveGapsNotABrokenSummary) {
+    useAssetsWithout({"tm_bg.png", "tm_jindutiao2.png", "tm_huoquNum.png", "tm_start.png", "tm_baoxiang3.png",
+                      "tm_ppeople.plist", "tm_pstarLv.plist", "tm_zhaopian3.png"});
+    TimeMode* t = openSummary(300);
+    ASSERT_NE(t, nullptr);
+    fill(t);
+    EXPECT_EQ(t->progress(), 100.25f);
+    EXPECT_STREQ(t->reward(), "chest");
+    ASSERT_TRUE(waitForBack());
+    EXPECT_EQ(Global::MyMoney(), 30);
+    tapNode(backButton());
+    wait(1.05);
+    EXPECT_NE(screen<LoadLayer>(), nullptr);
+}
+
 TEST_F(Summary, TheRatingIsReportedThroughTheAnalyticsHook) {
     openSummary(130);
     EXPECT_TRUE(logged("analytics: 时光评价 3星"));
