@@ -15,12 +15,14 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "games/RoundPieces.h"
+#include "games/WarnLines.h"
 
 using namespace engine;
 using layout::hudScale;
 using layout::scaledSize;
 using round_pieces::animationOf;
 using round_pieces::at;
+using round_pieces::bump;
 
 namespace {
 
@@ -80,7 +82,7 @@ constexpr float kFirstVisitAfterTeach = 15.0f;
 constexpr Vec2 kHandFrom{-100, -80}, kHandTo{100, 140}, kTrailFromHand{20, -20}, kTrailBy{200, 220};
 constexpr float kHandSwipe = 1.0f, kHandRest = 0.5f;
 
-constexpr int kZCharacter = 2, kZBubble = 3, kZPopParticles = 4, kZBombSmoke = 4, kZBombFlash = 5, kZWarn = 5,
+constexpr int kZCharacter = 2, kZBubble = 3, kZPopParticles = 4, kZBombSmoke = 4, kZBombFlash = 5,
               kZTrail = 6, kZCombo = 7, kZMiss = 7, kZPopup = 7, kZTeachTrail = 3, kZTeachHand = 4;
 
 constexpr const char* kBreathIn[] = {"cpp_lindanda6.png", "cpp_lindanda5.png", "cpp_lindanda4.png",
@@ -113,9 +115,11 @@ double hundredth(float v) {
 
 // The breath out: three frames, then the two last ones four times.
 Animation* breathOut(float frame) {
-    std::vector<const char*> names(std::begin(kBreathOut), std::end(kBreathOut));
+    std::vector<const char*> names;
+    names.reserve(std::size(kBreathOut) + kBreathOutPuffs * std::size(kPuff));
+    for (const char* name : kBreathOut) names.push_back(name);
     for (unsigned i = 0; i < kBreathOutPuffs; ++i)
-        names.insert(names.end(), std::begin(kPuff), std::end(kPuff));
+        for (const char* name : kPuff) names.push_back(name);
     return animationOf(std::span<const char* const>(names), frame);
 }
 
@@ -225,33 +229,7 @@ void ChuiPaoPao::addCombo() {
 }
 
 void ChuiPaoPao::addWarnEffect() {
-    // Two lines along the top and two along the bottom of the visible area, each pair mirrored about the
-    // middle, each line switching between its two pictures.
-    constexpr float kLineScale = 1.2f, kLineFrame = 0.13f;
-    Node* lines = Node::create();
-    lines->setPosition(backgroundPoint(Vec2(layout::left(), layout::top())));
-    lines->setVisible(false);
-    float middle = 0.5f * layout::screenWidth(), height = layout::screenHeight();
-    struct Line {
-        const char* first;
-        const char* second;
-        float y, anchorY;
-    };
-    const Line pairs[] = {{"we_lineU1.png", "we_lineU2.png", 0, 1},
-                          {"we_lineD1.png", "we_lineD2.png", -height, 0}};
-    for (const Line& l : pairs) {
-        for (bool mirrored : {false, true}) {
-            Sprite* line = Sprite::create(l.first);
-            line->setScale(kLineScale);
-            line->setFlipX(mirrored);
-            line->setAnchorPoint(Vec2(mirrored ? 0.0f : 1.0f, l.anchorY));
-            line->setPosition(middle, l.y);
-            if (Animation* a = animationOf({l.first, l.second}, kLineFrame))
-                line->runAction(RepeatForever::create(Animate::create(a)));
-            lines->addChild(line);
-        }
-    }
-    background()->addChild(lines, kZWarn, kWarnTag);
+    warn_lines::addTo(background());
 }
 
 void ChuiPaoPao::addSceoNumLable() {
@@ -561,9 +539,7 @@ void ChuiPaoPao::showCombo() {
     if (heartRain_) return;
     ++combo_;
     comboLabel_->setString(Lang::format("%d", combo_));
-    comboLabel_->stopAllActions();
-    comboLabel_->runAction(
-        Sequence::create(ScaleTo::create(kComboBumpTime, kComboBump), ScaleTo::create(kComboBumpTime, 1.0f)));
+    bump(comboLabel_, 1.0f, kComboBump, kComboBumpTime);
     int rainTenths = 0;
     if (combo_ % kRainEvery == 0) {
         heartRain_ = true;
@@ -625,10 +601,7 @@ void ChuiPaoPao::resetsceoNumLable() {
     shownScore_ += shownScore_ < score() ? 1 : -1;
     scoreLabel_->setString(Lang::format("%d", shownScore_));
     // The bump keeps the label's own size on every screen.
-    float base = kScoreScale * hudScale();
-    scoreLabel_->stopAllActions();
-    scoreLabel_->runAction(Sequence::create(ScaleTo::create(kScoreBumpTime, base * kScoreBump / kScoreScale),
-                                            ScaleTo::create(kScoreBumpTime, base)));
+    bump(scoreLabel_, kScoreScale * hudScale(), kScoreBump / kScoreScale, kScoreBumpTime);
 }
 
 void ChuiPaoPao::getscroVoid(int points, Vec2 point) {

@@ -17,13 +17,7 @@ using Bubble = ChuiPaoPao::BubbleView;
 
 class BubblesWorld : public round_test::RoundWorld {
   protected:
-    ChuiPaoPao* open() {
-        playing(Global::kChuiPaoPao);
-        engine::Scene* s = ChuiPaoPao::scene();
-        game = dynamic_cast<ChuiPaoPao*>(screen(s));
-        run(s);
-        return game;
-    }
+    ChuiPaoPao* open() { return game = openGame<ChuiPaoPao>(Global::kChuiPaoPao); }
     // Both tutorials already seen twice: the game starts blowing at once and the super bubble comes
     // without its hand.
     static void tutorialsSeen() {

@@ -14,13 +14,7 @@ namespace count_test {
 
 class Counting : public round_test::RoundWorld {
   protected:
-    GussesNum* open() {
-        playing(Global::kGussesNum);
-        engine::Scene* s = GussesNum::scene();
-        game = dynamic_cast<GussesNum*>(s->getChildren().at(0));
-        run(s);
-        return game;
-    }
+    GussesNum* open() { return game = openGame<GussesNum>(Global::kGussesNum); }
     // A game whose draw satisfies `wanted`: fresh processes with other seeds until one does. Building a game
     // counts its tutorial, so the count each attempt found is put back for the next.
     template <class Wanted>
@@ -45,19 +39,15 @@ class Counting : public round_test::RoundWorld {
     // ready screen.
     void toReadyScreen(bool helmet = false) {
         if (helmet) storeCoins(20);
-        wait(2.0);  // the props panel has come in and shows its close button
-        engine::MenuItem* button = holder<engine::MenuItem>(helmet ? "pw_btngU.png" : "pw_btnX.png");
-        ASSERT_NE(button, nullptr);
-        tapNode(button);
-        ASSERT_TRUE(stepUntil([&] { return game->state() == RoundState::Ready; }, 120));
+        tapPastProps(game, helmet, 2.0, 120);  // the props panel has come in and shows its close button
     }
     // On through the ready button and the ready-go to the first turn.
     void toFirstTurn(bool helmet = false) {
         toReadyScreen(helmet);
-        tapNode(holder<engine::MenuItem>("readyBtn.png"));
+        if (HasFatalFailure()) return;
         // The button shrinks (0.3 s), 0.2 s later the ready-go (1.6 s; in time mode after the rule bubble's
         // 0.1 s).
-        ASSERT_TRUE(stepUntil([&] { return game->state() == RoundState::Playing; }, 150));
+        tapReady(game, 0, 150);
     }
     void playFirstTurn(bool helmet = false) {
         open();

@@ -8,6 +8,7 @@
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
 #include "games/RoundFrame.h"
+#include "games/RoundPieces.h"
 #include "screens/PauseLayer.h"
 #include "screens/PropsWait.h"
 #include "screens/ScoreLayer.h"
@@ -305,6 +306,36 @@ TEST_F(RoundFrameRoad, APushedPauseSceneComesBackToPlayOrLeavesForTheMap) {
     auto heard = sounds();
     EXPECT_EQ(count(heard, "playEffect", "btnEff.mp3"), 1);
     EXPECT_EQ(count(heard, "playEffect", "ob_fanshu.mp3"), 1);
+}
+
+// The counter bump the games share: up to its factor of the resting scale and back, and a change during a
+// bump starts it again instead of stacking a second one on the grown label.
+using CounterBump = RoundWorld;
+
+TEST_F(CounterBump, FromItsRestingScaleAndARepeatRestartsIt) {
+    engine::Scene* scene = engine::Scene::create();
+    engine::Node* label = engine::Node::create();
+    label->setScale(0.5f);
+    scene->addChild(label);
+    run(scene);
+
+    round_pieces::bump(label, 0.5f, 2.0f, 0.1f);
+    step(6);
+    EXPECT_NEAR(label->getScale(), 1.0f, 0.02f);
+    step(7);
+    EXPECT_FLOAT_EQ(label->getScale(), 0.5f);
+    EXPECT_EQ(label->numberOfRunningActions(), 0u);
+
+    round_pieces::bump(label, 0.5f, 2.0f, 0.1f);
+    step(3);
+    EXPECT_GT(label->getScale(), 0.6f);
+    round_pieces::bump(label, 0.5f, 2.0f, 0.1f);
+    EXPECT_EQ(label->numberOfRunningActions(), 1u);
+    step(6);
+    EXPECT_NEAR(label->getScale(), 1.0f, 0.02f);
+    step(7);
+    EXPECT_FLOAT_EQ(label->getScale(), 0.5f);
+    EXPECT_EQ(label->numberOfRunningActions(), 0u);
 }
 
 TEST(RoundFrameText, TimesAreCutAfterOneDecimal) {
