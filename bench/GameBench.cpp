@@ -339,8 +339,10 @@ void BM_HopscotchParticlesLogic(benchmark::State& state) {
 }
 BENCHMARK(BM_HopscotchParticlesLogic)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
+// The software renderer draws on the window's surface, which on a desktop is XRGB8888 (SDL's RGB888), not
+// the RGBA byte order textures arrive in; blits between the two take other paths, so measure on the real one.
 struct Surface {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_RGB888);
     SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
     ~Surface() {
         if (renderer) SDL_DestroyRenderer(renderer);
