@@ -366,6 +366,7 @@ void BM_FishNineUpDraw(benchmark::State& state) {
     for (int i = 0; i < BusyPond::kFramesAllUp / 2; ++i) d.mainLoop(kFrameStep);
     state.counters["creatures"] = pond.creaturesUp();
     engine::SdlRenderer renderer(target.renderer);
+    renderer.setTargetPixelFormat(target.surface->format->format);
     for (auto _ : state) {
         renderer.beginFrame(engine::Color4{0, 0, 0, 255});
         d.drawScene(renderer);
@@ -390,6 +391,7 @@ void BM_BubblesRainSuperDraw(benchmark::State& state) {
     for (int i = 0; i < 60 && yard.busiest(); ++i) d.mainLoop(kFrameStep);
     state.counters["bubbles"] = yard.bubblesUp();
     engine::SdlRenderer renderer(target.renderer);
+    renderer.setTargetPixelFormat(target.surface->format->format);
     for (auto _ : state) {
         renderer.beginFrame(engine::Color4{0, 0, 0, 255});
         d.drawScene(renderer);
@@ -426,6 +428,7 @@ void BM_HopscotchParticlesDraw(benchmark::State& state) {
     engine::Director& d = engine::Director::get();
     state.counters["particles"] = board.particlesAlive();
     engine::SdlRenderer renderer(target.renderer);
+    renderer.setTargetPixelFormat(target.surface->format->format);
     for (auto _ : state) {
         renderer.beginFrame(engine::Color4{0, 0, 0, 255});
         d.drawScene(renderer);

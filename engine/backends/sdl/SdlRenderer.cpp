@@ -37,16 +37,21 @@ SDL_BlendMode plainCopyMode(Color4 color, SDL_BlendMode mode) {
 
 // Draws the sprite from a copy stretched (and, unturned, mirrored) to its pixel size; false when there is
 // no such copy to draw from.
+// Copies are kept in `format`, or in `plainFormat` (the target's, when known) for opaque pictures drawn
+// unmodulated and unturned: those become a plain row copy.
 bool drawFromCopy(SDL_Renderer* renderer, ScaledCopies& copies, const SpriteDraw& s, SdlTexture& data,
                   const SDL_Rect& src, const SDL_FRect& dst, SDL_BlendMode mode, double degrees, bool flipH,
-                  bool flipV) {
+                  bool flipV, Uint32 format, Uint32 plainFormat) {
     if (!(dst.w <= kLargestCopySide && dst.h <= kLargestCopySide)) return false;
     // The rectangle SDL samples: the source within the texture (SDL stretches what is left over the
     // destination), and the destination size truncated as SDL's software renderer does.
     SDL_Rect whole{0, 0, s.texture->getPixelsWide(), s.texture->getPixelsHigh()}, from{};
     if (!SDL_IntersectRect(&src, &whole, &from)) return false;
     bool turned = degrees != 0;
-    CopyKey key{from.x, from.y, from.w, from.h, int(dst.w), int(dst.h), !turned && flipH, !turned && flipV};
+    bool plain = !turned && data.opaque && plainCopyMode(s.color, mode) == SDL_BLENDMODE_NONE;
+    CopyKey key{from.x,           from.y,           from.w,
+                from.h,           int(dst.w),       int(dst.h),
+                !turned && flipH, !turned && flipV, plain && plainFormat ? plainFormat : format};
     if (key.w <= 0 || key.h <= 0) return false;
     if (key.w == key.sw && key.h == key.sh && !key.flipX && !key.flipY) return false;  // already 1:1
     ScaledCopy* copy = copies.find(*s.texture, data, key);
@@ -73,11 +78,19 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::size_t copyBudgetBytes)
         software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         format_ = preferredFormat(info);
     }
-    copies_ = std::make_shared<ScaledCopies>(renderer_, format_, copyBudgetBytes);
+    copies_ = std::make_shared<ScaledCopies>(renderer_, copyBudgetBytes);
+    if (SDL_Window* window = SDL_RenderGetWindow(renderer_))
+        setTargetPixelFormat(SDL_GetWindowPixelFormat(window));
     clips_.reserve(8);
 }
 
 SdlRenderer::~SdlRenderer() = default;
+
+void SdlRenderer::setTargetPixelFormat(uint32_t sdlFormat) {
+    // Only the 32-bit formats the pixels convert to; the renderer's own needs no second kind of copy.
+    bool usable = sdlFormat == SDL_PIXELFORMAT_RGB888 || sdlFormat == SDL_PIXELFORMAT_ARGB8888;
+    targetFormat_ = usable && sdlFormat != format_ ? sdlFormat : 0;
+}
 
 std::size_t SdlRenderer::scaledCopyCount() const {
     return copies_->made();
@@ -179,6 +192,7 @@ SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
         data->opaque = isOpaque(rgba, w, h, w * 4);
+        data->turnFree = software_ && looksTheSameTurned(rgba, w, h);
         ++uploads_;
     }
     data->tex = tex;  // a failed upload is remembered so it is not retried every frame
@@ -239,8 +253,14 @@ void SdlRenderer::drawSprite(const SpriteDraw& s) {
         flipH = !flipH, flipV = !flipV;
         turned = false;
     }
-    if (software_ &&
-        drawFromCopy(renderer_, *copies_, s, *data, src, dst, mode, turned ? degrees : 0, flipH, flipV))
+    if (software_ && turned && data->turnFree && src.x == 0 && src.y == 0 &&
+        src.w == s.texture->getPixelsWide() && src.h == s.texture->getPixelsHigh() &&
+        std::fabs(dst.w * float(src.h) - dst.h * float(src.w)) < float(src.h)) {
+        // A round dot stretched evenly looks the same at any angle; SDL's rotation of it would only cost.
+        turned = false;
+    }
+    if (software_ && drawFromCopy(renderer_, *copies_, s, *data, src, dst, mode, turned ? degrees : 0, flipH,
+                                  flipV, format_, targetFormat_))
         return;
 
     int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);

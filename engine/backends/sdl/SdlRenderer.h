@@ -36,6 +36,9 @@ class SdlRenderer : public Renderer {
     void popClip() override;
 
     SDL_Renderer* sdl() const { return renderer_; }
+    // The SDL pixel format of what a software renderer draws on. A window's renderer knows it; one made for
+    // a surface is told, so that opaque pictures drawn plainly are kept in that format and copied row by row.
+    void setTargetPixelFormat(uint32_t sdlFormat);
     // Textures uploaded so far, draws that needed triangles, pre-scaled copies made and the bytes they hold
     // now (diagnostics and tests).
     std::size_t uploadCount() const { return uploads_; }
@@ -56,7 +59,7 @@ class SdlRenderer : public Renderer {
 
     SDL_Renderer* renderer_;
     bool software_ = false;
-    uint32_t format_;
+    uint32_t format_, targetFormat_ = 0;
     // Also what textures' backend data hold a weak reference to, to know the renderer still lives.
     std::shared_ptr<ScaledCopies> copies_;
     std::vector<uint8_t> scratch_;

@@ -1,6 +1,7 @@
 #include "sdl/SdlTextures.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/Log.h"
@@ -65,13 +66,44 @@ bool isOpaque(const uint8_t* rgba, int w, int h, int pitch) {
     return true;
 }
 
+bool looksTheSameTurned(const uint8_t* rgba, int w, int h, int largestSide) {
+    if (w <= 0 || h <= 0 || w > largestSide || h > largestSide) return false;
+    // Premultiplied, so that the colour of see-through texels does not count.
+    auto texel = [&](int x, int y, int c) -> float {
+        if (x < 0 || y < 0 || x >= w || y >= h) return 0;
+        const uint8_t* p = rgba + (std::size_t(y) * w + x) * 4;
+        return c == 3 ? float(p[3]) : float(p[c]) * float(p[3]) / 255.0f;
+    };
+    auto sample = [&](float u, float v, int c) {
+        float fx = u - 0.5f, fy = v - 0.5f;
+        int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
+        float tx = fx - float(x0), ty = fy - float(y0);
+        float top = texel(x0, y0, c) * (1 - tx) + texel(x0 + 1, y0, c) * tx;
+        float bottom = texel(x0, y0 + 1, c) * (1 - tx) + texel(x0 + 1, y0 + 1, c) * tx;
+        return top * (1 - ty) + bottom * ty;
+    };
+    constexpr float kLevels = 8;
+    const float cx = float(w) * 0.5f, cy = float(h) * 0.5f;
+    for (float degrees : {17.0f, 30.0f, 45.0f, 71.0f}) {
+        const float radians = degrees * 3.14159265f / 180, c = std::cos(radians), s = std::sin(radians);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy;
+                float u = cx + c * dx - s * dy, v = cy + s * dx + c * dy;
+                for (int ch = 0; ch < 4; ++ch)
+                    if (std::fabs(sample(u, v, ch) - texel(x, y, ch)) > kLevels) return false;
+            }
+    }
+    return true;
+}
+
 bool convertPixels(const uint8_t* rgba, int w, int h, int pitch, Uint32 format, std::vector<uint8_t>& out) {
     out.resize(std::size_t(w) * h * 4);
     return SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, pitch, format, out.data(), w * 4) == 0;
 }
 
-ScaledCopies::ScaledCopies(SDL_Renderer* renderer, Uint32 format, std::size_t budgetBytes)
-    : renderer_(renderer), format_(format), budget_(budgetBytes) {}
+ScaledCopies::ScaledCopies(SDL_Renderer* renderer, std::size_t budgetBytes)
+    : renderer_(renderer), budget_(budgetBytes) {}
 
 ScaledCopies::~ScaledCopies() {
     clear();
@@ -130,10 +162,10 @@ ScaledCopy* ScaledCopies::make(const Texture& texture, SdlTexture& data, const C
             if (ok) {
                 mirror(px, key.w, key.h, key.flipX, key.flipY);
                 opaque = isOpaque(px, key.w, key.h, out->pitch);
-                ok = convertPixels(px, key.w, key.h, out->pitch, format_, scratch_);
+                ok = convertPixels(px, key.w, key.h, out->pitch, key.format, scratch_);
             }
         }
-        if (ok) tex = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, key.w, key.h);
+        if (ok) tex = SDL_CreateTexture(renderer_, key.format, SDL_TEXTUREACCESS_STATIC, key.w, key.h);
         if (tex && SDL_UpdateTexture(tex, nullptr, scratch_.data(), key.w * 4) != 0) {
             SDL_DestroyTexture(tex);
             tex = nullptr;

@@ -30,15 +30,16 @@ struct Modulation {
     void apply(SDL_Texture* tex, Color4 c, SDL_BlendMode m);
 };
 
-// Which stretch of a texture a copy holds: its source rectangle, the whole pixel size it is drawn at, and
-// whether it is mirrored.
+// Which stretch of a texture a copy holds: its source rectangle, the whole pixel size it is drawn at,
+// whether it is mirrored, and the pixel format it is kept in.
 struct CopyKey {
     int sx = 0, sy = 0, sw = 0, sh = 0;
     int w = 0, h = 0;
     bool flipX = false, flipY = false;
+    Uint32 format = 0;
     bool operator==(const CopyKey& o) const {
         return sx == o.sx && sy == o.sy && sw == o.sw && sh == o.sh && w == o.w && h == o.h &&
-               flipX == o.flipX && flipY == o.flipY;
+               flipX == o.flipX && flipY == o.flipY && format == o.format;
     }
 };
 
@@ -58,6 +59,7 @@ struct SdlTexture : Texture::BackendData {
     SDL_Renderer* owner = nullptr;
     std::weak_ptr<ScaledCopies> store;
     bool opaque = false;
+    bool turnFree = false;  // looks the same turned by any angle (a round dot)
     Modulation modulation;
     std::vector<ScaledCopy> copies;
     // Stretches asked for once and not yet made: a copy is made on the second request, so a picture whose
@@ -72,7 +74,7 @@ struct SdlTexture : Texture::BackendData {
 // own scaling instead.
 class ScaledCopies {
   public:
-    ScaledCopies(SDL_Renderer* renderer, Uint32 format, std::size_t budgetBytes);
+    explicit ScaledCopies(SDL_Renderer* renderer, std::size_t budgetBytes);
     ~ScaledCopies();
     ScaledCopies(const ScaledCopies&) = delete;
     ScaledCopies& operator=(const ScaledCopies&) = delete;
@@ -94,7 +96,6 @@ class ScaledCopies {
     void drop(SdlTexture& data, std::size_t index);
 
     SDL_Renderer* renderer_;
-    Uint32 format_;
     std::size_t budget_;
     std::size_t bytes_ = 0, made_ = 0;
     uint64_t frame_ = 1;
@@ -109,6 +110,11 @@ const uint8_t* texturePixels(const Texture& texture, std::vector<uint8_t>& scrat
 
 // Whether every pixel of an RGBA block (`pitch` bytes a row) has full alpha.
 bool isOpaque(const uint8_t* rgba, int w, int h, int pitch);
+
+// Whether a picture looks the same turned by any angle about its centre, to within a few levels of every
+// premultiplied channel: a round, centred dot does, so turning it on screen can be skipped. Checked by
+// turning it a few unrelated angles; pictures larger than `largestSide` are not checked (false).
+bool looksTheSameTurned(const uint8_t* rgba, int w, int h, int largestSide = 128);
 
 // Converts an RGBA block to `format` (ARGB8888 or ABGR8888) into `out`; false when SDL cannot.
 bool convertPixels(const uint8_t* rgba, int w, int h, int pitch, Uint32 format, std::vector<uint8_t>& out);
