@@ -36,10 +36,12 @@ engine::Texture* roundDot(int side, float cx, float cy) {
     });
 }
 
-// Left half green, right half blue at half opacity: a picture that is not opaque.
-engine::Texture* halfSeeThrough() {
-    return render_test::paintedTexture(60, 40, "half.png", [](int x, int) {
-        return x < 30 ? kGreen : Color4{0, 0, 255, 128};
+// Four different quarters, two of them partly see-through: a picture that is not opaque and shows every
+// mirror and turn.
+engine::Texture* quarters() {
+    return render_test::paintedTexture(60, 40, "quarters.png", [](int x, int y) {
+        if (y < 20) return x < 30 ? kGreen : Color4{0, 0, 255, 128};
+        return x < 30 ? kRed : Color4{0, 255, 0, 200};
     });
 }
 
@@ -150,8 +152,7 @@ TEST_F(SdlSoftwarePath, CopiesAndShortcutsDrawTheSamePicture) {
         {520, 560, 10, 1, 1, true, true, 255, white, engine::BlendMode::Additive, true},       // additive
     };
     for (const Placement& p : placements) {
-        engine::Texture* tex =
-            p.seeThrough ? halfSeeThrough() : render_test::splitTexture(80, 40, kGreen, kBlue);
+        engine::Texture* tex = p.seeThrough ? quarters() : render_test::splitTexture(80, 40, kGreen, kBlue);
         engine::Sprite* s = add(tex, p.x, p.y);
         s->setRotation(p.rotation);
         s->setScaleX(p.scaleX);
