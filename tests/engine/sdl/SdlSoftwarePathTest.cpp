@@ -148,6 +148,8 @@ TEST_F(SdlSoftwarePath, CopiesAndShortcutsDrawTheSamePicture) {
         {300, 330, 30, 1.3f, 1.3f, false, false, 255, white, engine::BlendMode::Alpha, false},  // turned
         {500, 330, 180, 1, 1, false, false, 255, white, engine::BlendMode::Alpha, true},        // half turn
         {150, 550, 0, -1, 1, false, false, 255, white, engine::BlendMode::Alpha, false},  // negative scale
+        {150, 450, 0, 1.2f, 1.2f, false, false, 255, Color4{255, 128, 128, 255}, engine::BlendMode::Alpha,
+         false},  // opaque, tinted
         {350, 550, 0, 1.5f, 1.5f, false, false, 128, white, engine::BlendMode::Alpha, false},  // faded
         {520, 560, 10, 1, 1, true, true, 255, white, engine::BlendMode::Additive, true},       // additive
     };
@@ -182,6 +184,7 @@ TEST_F(SdlSoftwarePath, CopiesAndShortcutsDrawTheSamePicture) {
     dot->setBlendMode(engine::BlendMode::Additive);
 
     engine::SdlRenderer sdlOut(sdl);
+    sdlOut.setTargetPixelFormat(surface->format->format);
     std::vector<Color4> frames[3];
     for (auto& f : frames) f = frame(sdlOut);
     EXPECT_GT(sdlOut.scaledCopyCount(), 8u);
