@@ -291,3 +291,51 @@ TEST(SdlTurnFree, OnlyCentredRoundPicturesLookTheSameTurned) {
                   c.same);
     }
 }
+
+// The copies stay within their byte budget without evicting what is on screen, are not made for a picture
+// whose size changes every frame, and are freed with their picture and when the scale changes.
+TEST_F(SdlSoftwarePath, CopiesStayWithinTheirBudgetAndGoWithTheirPictures) {
+    constexpr std::size_t kOneCopy = 60 * 60 * 4;  // a 40 x 40 picture at 1.5
+    engine::RefPtr<engine::Texture> redPicture(render_test::solidTexture(40, 40, kRed, "a.png"));
+    engine::Sprite* red = add(redPicture.get(), 100, 100);
+    engine::Sprite* green = add(render_test::solidTexture(40, 40, kGreen, "b.png"), 300, 100);
+    engine::Sprite* zoom = add(render_test::solidTexture(40, 40, kBlue, "c.png"), 500, 100);
+    engine::SdlRenderer sdlOut(sdl, kOneCopy + kOneCopy / 2);
+    bool greenShown = true;
+    auto showsColours = [&] {
+        std::vector<Color4> f = frame(sdlOut);
+        auto at = [&](float x, float y) {
+            return f[std::size_t((960 - y) * 1.5f) * kWidth + std::size_t(x * 1.5f)];
+        };
+        EXPECT_LE(sdlOut.scaledCopyBytes(), kOneCopy + kOneCopy / 2);
+        return (!red->isVisible() || distance(at(100, 100), kRed) == 0) &&
+               (!greenShown || distance(at(300, 100), kGreen) == 0) && distance(at(500, 100), kBlue) == 0;
+    };
+    for (int i = 0; i < 4; ++i) {
+        zoom->setScale(1 + 0.1f * float(i));
+        EXPECT_TRUE(showsColours()) << "frame " << i;
+    }
+    // Both still pictures were asked for twice; only one copy fits, and the other is drawn by SDL.
+    EXPECT_EQ(sdlOut.scaledCopyCount(), 1u);
+    EXPECT_EQ(sdlOut.scaledCopyBytes(), kOneCopy);
+
+    // Off screen for two frames, the red picture's copy makes way for the green one.
+    red->setVisible(false);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(showsColours());
+    EXPECT_EQ(sdlOut.scaledCopyCount(), 2u);
+    EXPECT_EQ(sdlOut.scaledCopyBytes(), kOneCopy);
+
+    // The green picture goes: its copy with it.
+    green->removeFromParent();
+    greenShown = false;
+    engine::drainAutoreleasePool();
+    EXPECT_EQ(sdlOut.scaledCopyBytes(), 0u);
+
+    // A new scale drops every copy made for the old one.
+    red->setVisible(true);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(showsColours());
+    EXPECT_EQ(sdlOut.scaledCopyBytes(), kOneCopy);
+    director().setDesignResolution(engine::Size(480, 720), engine::ResolutionPolicy::ShowAll);
+    sdlOut.beginFrame(Color4{0, 0, 0, 255});
+    EXPECT_EQ(sdlOut.scaledCopyBytes(), 0u);
+}
