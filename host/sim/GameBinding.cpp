@@ -28,8 +28,9 @@ std::string className(const std::type_info& type) {
     return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
-GameBinding::GameBinding() {
-    auto host = std::make_unique<ScriptedHost>();
+GameBinding::GameBinding(std::optional<int64_t> wall, std::optional<int64_t> uptime) {
+    auto host = std::make_unique<ScriptedHost>(wall.value_or(ScriptedHost::kDefaultWall),
+                                               uptime.value_or(ScriptedHost::kDefaultUptime));
     host_ = host.get();
     HostBridge::install(std::move(host));
 }
@@ -60,6 +61,12 @@ bool GameBinding::launch(std::optional<int> startScene, std::string& error) {
 
 bool GameBinding::hasScene(int number) {
     return SceneRegistry::find(number) != nullptr;
+}
+
+std::vector<std::pair<int, std::string>> GameBinding::scenes() {
+    std::vector<std::pair<int, std::string>> out;
+    for (const SceneEntry& e : SceneRegistry::entries()) out.emplace_back(e.number, e.name);
+    return out;
 }
 
 void GameBinding::shutdown() {

@@ -1,0 +1,110 @@
+"""The window program's own screens, which the headless runner does not have (its host answers the game's
+request to end the app without asking): the program runs on a virtual X display, keys go in through
+xdotool, and the window is read back from the display."""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+
+class DesktopUnavailable(Exception):
+    """No virtual display can be had here (Xvfb or xdotool missing): a note, not a failure."""
+
+
+class VirtualDisplay:
+    def __init__(self, width, height):
+        xvfb = shutil.which("Xvfb")
+        if not xvfb or not shutil.which("xdotool"):
+            raise DesktopUnavailable("Xvfb and xdotool are needed (scripts/setup installs them)")
+        read, write = os.pipe()
+        self.proc = subprocess.Popen([xvfb, "-displayfd", str(write), "-screen", "0", "%dx%dx24" % (width, height),
+                                      "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        os.close(write)
+        # Xvfb writes the display number it chose once it takes connections.
+        with os.fdopen(read) as f:
+            number = f.readline().strip()
+        if not number:
+            self.close()
+            raise DesktopUnavailable("Xvfb did not start")
+        self.name = ":" + number
+
+    def env(self):
+        env = dict(os.environ, DISPLAY=self.name, SDL_AUDIODRIVER="dummy")
+        for k in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
+            env.pop(k, None)
+        return env
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool", *args], env=self.env(), check=True, capture_output=True, text=True,
+                              timeout=30).stdout
+
+    def grab_window(self, window, path):
+        from PIL import ImageGrab
+        geometry = dict(line.split("=", 1) for line in self.xdotool("getwindowgeometry", "--shell", window).split())
+        x, y, w, h = (int(geometry[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        ImageGrab.grab(bbox=(x, y, x + w, y + h), xdisplay=self.name).save(path)
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            self.proc.wait(timeout=10)
+
+
+def wait_for_log(log_path, marker, seconds, proc):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        with open(log_path, encoding="utf-8", errors="replace") as f:
+            if marker in f.read():
+                return True
+        if proc.poll() is not None:
+            return False
+        time.sleep(0.1)
+    return False
+
+
+def find_window(display, name, seconds):
+    deadline = time.monotonic() + seconds
+    while True:
+        found = subprocess.run(["xdotool", "search", "--name", name], env=display.env(), capture_output=True,
+                               text=True, timeout=30).stdout.split()
+        if found:
+            return found[0]
+        if time.monotonic() > deadline:
+            raise RuntimeError("no window named %s on the display" % name)
+        time.sleep(0.2)
+
+
+def exit_question(program, size, png):
+    """Shoots the exit question over the title page at window size `size`; returns the screen under it."""
+    display = VirtualDisplay(size[0] + 40, size[1] + 40)
+    try:
+        with tempfile.TemporaryDirectory() as data:
+            log_path = os.path.join(data, "log.txt")
+            with open(log_path, "w") as log:
+                proc = subprocess.Popen([program, "--window", "%dx%d" % size, "--data", data], env=display.env(),
+                                        stdout=log, stderr=subprocess.STDOUT)
+            try:
+                # The loading screen is released when the title page has taken over.
+                if not wait_for_log(log_path, "释放加载", 90, proc):
+                    raise RuntimeError("the title page did not come up:\n" + open(log_path).read()[-2000:])
+                window = find_window(display, "Afterbell", 60)
+                display.xdotool("windowfocus", "--sync", window)
+                time.sleep(1.0)
+                display.xdotool("key", "Escape")
+                time.sleep(2.5)  # the question slides in
+                display.grab_window(window, png)
+            finally:
+                if proc.poll() is None:
+                    proc.send_signal(signal.SIGTERM)
+                    try:
+                        proc.wait(timeout=30)
+                    except subprocess.TimeoutExpired:
+                        proc.kill()
+                        proc.wait()
+        return "TitlePage"
+    finally:
+        display.close()
