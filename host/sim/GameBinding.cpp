@@ -114,6 +114,10 @@ HostState GameBinding::host() {
 }
 
 std::vector<std::pair<std::string, std::string>> GameBinding::properties() {
+    return gameProperties();
+}
+
+std::vector<std::pair<std::string, std::string>> GameBinding::gameProperties() {
     std::vector<std::pair<std::string, std::string>> out;
     for (const Global::Property& p : Global::toIns()->properties()) out.emplace_back(p.name, p.toJson());
     return out;
@@ -131,6 +135,10 @@ bool GameBinding::setProperty(const std::string& name, const std::string& text, 
 }
 
 std::optional<int> GameBinding::countdown() {
+    return heartCountdown();
+}
+
+std::optional<int> GameBinding::heartCountdown() {
     if (GlobalSchedule* s = GlobalSchedule::m_pSchedule) return s->getLeftTime();
     return std::nullopt;
 }
@@ -164,6 +172,10 @@ const ScreenState* screenStateOf(engine::Scene* scene) {
 }  // namespace
 
 PlayState GameBinding::playState(engine::Scene* scene) {
+    return playStateOf(scene);
+}
+
+PlayState GameBinding::playStateOf(engine::Scene* scene) {
     PlayState out;
     const ScreenState* state = screenStateOf(scene);
     if (!state) return out;
@@ -179,6 +191,10 @@ PlayState GameBinding::playState(engine::Scene* scene) {
 }
 
 SceneInfo GameBinding::describe(engine::Scene* scene) {
+    return sceneInfo(scene);
+}
+
+SceneInfo GameBinding::sceneInfo(engine::Scene* scene) {
     // A screen's scene holds its layer; the registry names each numbered screen by its layer's class.
     SceneInfo info;
     for (engine::Node* child : scene->getChildren()) {

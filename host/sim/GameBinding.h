@@ -42,6 +42,13 @@ class GameBinding : public SimGame {
 
     // Whether the scene registry has a screen of that number (a start scene to refuse up front).
     static bool hasScene(int number);
+    // What the dump says of the game, read from the game itself: also for the window program's recorder
+    // of sessions, which writes what its session ended with for the replay to check.
+    static SceneInfo sceneInfo(engine::Scene* scene);
+    static PlayState playStateOf(engine::Scene* scene);
+    static std::vector<std::pair<std::string, std::string>> gameProperties();
+    static std::optional<int> heartCountdown();
+
     // The scene registry, as (number, layer class name), in its order.
     static std::vector<std::pair<int, std::string>> scenes();
 

@@ -66,15 +66,20 @@ def wait_for_log(log_path, marker, seconds, proc):
     return False
 
 
-def find_window(display, name, seconds):
+def find_window(display, name, seconds, pid=None):
+    """The window of that title (or of that process), as soon as it is on the display."""
     deadline = time.monotonic() + seconds
+    searches = [["--name", "^%s$" % name]] + ([["--pid", str(pid)]] if pid else [])
+    errors = ""
     while True:
-        found = subprocess.run(["xdotool", "search", "--name", name], env=display.env(), capture_output=True,
-                               text=True, timeout=30).stdout.split()
-        if found:
-            return found[0]
+        for how in searches:
+            found = subprocess.run(["xdotool", "search", *how], env=display.env(), capture_output=True, text=True,
+                                   timeout=30)
+            if found.stdout.split():
+                return found.stdout.split()[0]
+            errors = found.stderr
         if time.monotonic() > deadline:
-            raise RuntimeError("no window named %s on the display" % name)
+            raise RuntimeError("no window named %s on the display (%s)" % (name, errors.strip()))
         time.sleep(0.2)
 
 
@@ -91,7 +96,7 @@ def exit_question(program, size, png):
                 # The loading screen is released when the title page has taken over.
                 if not wait_for_log(log_path, "释放加载", 90, proc):
                     raise RuntimeError("the title page did not come up:\n" + open(log_path).read()[-2000:])
-                window = find_window(display, "Afterbell", 60)
+                window = find_window(display, "Afterbell", 60, proc.pid)
                 display.xdotool("windowfocus", "--sync", window)
                 time.sleep(1.0)
                 display.xdotool("key", "Escape")
