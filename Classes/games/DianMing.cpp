@@ -148,6 +148,20 @@ void DianMing::initUI() {
     addTeachHand();
 }
 
+// A pupil's seat as a button that answers the call, tagged with the pupil; unseen and off until the
+// pupils fade in.
+SpriteMenuItem* DianMing::pupilSeat(int id) {
+    const Pupil& p = kPupilTable[id];
+    SpriteMenuItem* item = SpriteMenuItem::create(Sprite::create(p.seat), Sprite::create(p.seat),
+                                                  bindCallback(this, &DianMing::menuCall));
+    item->setAnchorPoint(Vec2(0.5f, 0));
+    item->setTag(id);
+    item->setOpacity(0);
+    item->setEnabled(false);
+    pupils_[std::size_t(id)] = item;
+    return item;
+}
+
 void DianMing::addZhuozi() {
     Sprite* bg = background();
     desk_ = Sprite::create("dm_bzhuozi.png");
@@ -166,18 +180,11 @@ void DianMing::addZhuozi() {
     Menu* beside = Menu::create();
     beside->setPosition(0, 0);
     for (int id : {kShanPao, kZhenXiang}) {
-        const Pupil& p = kPupilTable[id];
-        SpriteMenuItem* item = SpriteMenuItem::create(Sprite::create(p.seat), Sprite::create(p.seat),
-                                                      bindCallback(this, &DianMing::menuCall));
-        item->setAnchorPoint(Vec2(0.5f, 0));
-        item->setTag(id);
-        item->setOpacity(0);
-        item->setEnabled(false);
+        SpriteMenuItem* item = pupilSeat(id);
         // Centred at the height of the desk's top edge.
         item->setPosition((id == kShanPao ? kShanPaoX : kZhenXiangX) * desk.width,
                           desk.height - 0.5f * item->getContentSize().height);
         beside->addChild(item);
-        pupils_[std::size_t(id)] = item;
     }
     desk_->addChild(beside);
     if (auto* shanpao = dynamic_cast<Sprite*>(pupils_[kShanPao]->getNormalImage()))
@@ -228,17 +235,8 @@ void DianMing::addyizi() {
     Menu* front = Menu::create();
     front->setPosition(0, 0);
     chairs_->addChild(front, kZFrontRow);
-    for (int id = 0; id <= kLastFront; ++id) {
-        const Pupil& p = kPupilTable[id];
-        SpriteMenuItem* item = SpriteMenuItem::create(Sprite::create(p.seat), Sprite::create(p.seat),
-                                                      bindCallback(this, &DianMing::menuCall));
-        item->setAnchorPoint(Vec2(0.5f, 0));
-        item->setTag(id);
-        item->setOpacity(0);
-        item->setEnabled(false);
-        (isBackRow(id) ? static_cast<Menu*>(back) : front)->addChild(item);
-        pupils_[std::size_t(id)] = item;
-    }
+    for (int id = 0; id <= kLastFront; ++id)
+        (isBackRow(id) ? static_cast<Menu*>(back) : front)->addChild(pupilSeat(id));
     resetStuPos();
     addPauseButton();
 }

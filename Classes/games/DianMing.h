@@ -59,6 +59,7 @@ class DianMing : public RoundFrame {
     bool clockHeld() const override { return !armed_; }
 
   private:
+    engine::SpriteMenuItem* pupilSeat(int id);
     void seatRow(const std::vector<int>& order, float gap);
     void fadeInPresent();
     void pointHand();

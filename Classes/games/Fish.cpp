@@ -25,6 +25,7 @@ using layout::screenHeight;
 using layout::screenWidth;
 using round_pieces::animationOf;
 using round_pieces::at;
+using round_pieces::bump;
 
 namespace {
 
@@ -558,10 +559,7 @@ void Fish::removeGetScro(Node* popup) {
 void Fish::resetsceoNumLable(int points) {
     // The label counts on from what it shows, so it only ever catches up with the score. It bumps from its
     // resting size and back to it (0.8 and 0.7 of the picture scale where the window is not squeezed).
-    float rest = kScoreScale * hudScale();
-    scoreLabel_->stopAllActions();
-    scoreLabel_->runAction(Sequence::create(ScaleTo::create(kScoreBumpTime, kScoreBump * rest),
-                                            ScaleTo::create(kScoreBumpTime, rest)));
+    bump(scoreLabel_, kScoreScale * hudScale(), kScoreBump, kScoreBumpTime);
     scoreLabel_->setString(Lang::format("%d", std::atoi(scoreLabel_->getString().c_str()) + points));
 }
 

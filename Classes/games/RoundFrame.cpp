@@ -415,6 +415,10 @@ void RoundFrame::menuPause(Ref*) {
 void RoundFrame::pushPauseScene() {
     Size design = Director::get().getDesignSize();
     Scene* pauseScene = Scene::create();
+    // The picture lies on a screen layer of its own: the device keys act as on every screen while the
+    // game is covered (the pause panel leaves them to the screen below).
+    ScreenLayer* screen = createDefault<ScreenLayer>();
+    pauseScene->addChild(screen);
     if (RenderTexture* snapshot = RenderTexture::create(int(design.width), int(design.height))) {
         snapshot->begin();
         if (Scene* running = Director::get().getRunningScene()) snapshot->visitNode(running);
@@ -422,7 +426,7 @@ void RoundFrame::pushPauseScene() {
         // Centred on the window's centre, so the picture lies exactly over the scene it shows.
         snapshot->setAnchorPoint(Vec2(0.5f, 0.5f));
         snapshot->setPosition(g()->getCenterPos());
-        pauseScene->addChild(snapshot);
+        screen->addChild(snapshot);
     }
     if (PauseLayer* pause = PauseLayer::create()) pauseScene->addChild(pause, 1, 1);
     Director::get().pushScene(pauseScene);
@@ -439,7 +443,7 @@ void RoundFrame::resumeGame() {
         gameButtons_[i]->setEnabled(i < enabledBeforePause_.size() ? enabledBeforePause_[i] : true);
     if (pauseButton_) pauseButton_->setEnabled(pauseButtonBeforePause_);
     enterState(RoundState::Playing);
-    if (usesUpdate_) scheduleUpdate();
+    if (usesUpdate_ && !updateHeld()) scheduleUpdate();
 }
 
 void RoundFrame::checkGoback(float) {

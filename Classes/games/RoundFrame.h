@@ -154,6 +154,9 @@ class RoundFrame : public ScreenLayer, public ScreenState {
     void writeClockLabels();
     // Hold flags of a game (a speaking character, a hint on screen): the clock does not run while held.
     virtual bool clockHeld() const { return false; }
+    // A game that has stopped its own update (a tutorial that holds the play until the first tap): the
+    // resume after a pause leaves the update stopped; the game starts it again itself.
+    virtual bool updateHeld() const { return false; }
     ReactionTimer& reactionTimer() { return reaction_; }
     // The round has ended: the game-over flag, state ending; the pause button goes off unless kept.
     void setGameOver();

@@ -1,10 +1,12 @@
 #pragma once
 // What the games and the screens over them add to the shared screen pieces (ui/UiPieces.h): a point at
-// fractions of a node's own size, an animation written as a list of names, a button with a pressed picture.
+// fractions of a node's own size, an animation written as a list of names, a button with a pressed picture,
+// a counter's bump.
 #include <initializer_list>
 #include <span>
 
 #include "UiPieces.h"
+#include "engine/Actions.h"
 #include "engine/Animation.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
@@ -33,6 +35,14 @@ inline engine::SpriteMenuItem* twoPictureItem(const char* normal, const char* pr
                                               engine::MenuCallback callback) {
     return engine::SpriteMenuItem::create(engine::Sprite::create(normal), engine::Sprite::create(pressed),
                                           std::move(callback));
+}
+
+// A counter's bump as it changes: from its resting scale up to `factor` times it and back, `time` seconds
+// each way. A bump still running is dropped first, so quick changes never leave the label grown.
+inline void bump(engine::Node* label, float rest, float factor, float time) {
+    label->stopAllActions();
+    label->runAction(engine::Sequence::create(engine::ScaleTo::create(time, factor * rest),
+                                              engine::ScaleTo::create(time, rest)));
 }
 
 }  // namespace round_pieces

@@ -16,6 +16,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "games/RoundPieces.h"
+#include "games/WarnLines.h"
 
 using namespace engine;
 using layout::hudScale;
@@ -78,8 +79,7 @@ constexpr float kBoardStep = 0.1f, kBoardShrink = 0.6f, kBoardOvershoot = 1.05f;
 constexpr float kDotStep = 0.08f, kDotShrink = 0.8f, kDotGrow = 1.1f;
 
 // The border lines.
-constexpr float kWarnScale = 1.2f, kWarnFrame = 0.13f, kWarnFlash = 0.3f;
-constexpr int kZWarn = 5;
+constexpr float kWarnFlash = 0.3f;
 
 // The decorative characters, in fractions of the background's size W x H.
 constexpr int kZCharacter = 2, kZStrip = 1;
@@ -281,36 +281,7 @@ void TiaoFangZi::addRenwu() {
 }
 
 void TiaoFangZi::addWarnEffect() {
-    // The top and the bottom edge of the visible area flash together; each line is followed by its mirror
-    // image.
-    Sprite* bg = background();
-    Global* gl = g();
-    Node* lines = Node::create();
-    lines->setScale(kWarnScale);
-    lines->setPosition(bg->convertToNodeSpace(Vec2(gl->getWinZeroX(), gl->getWinHeighY())));
-    float height = layout::screenHeight() / kWarnScale;
-    struct Line {
-        const char* first;
-        const char* second;
-        float anchorY, y;
-    };
-    const Line edges[] = {{"we_lineU1.png", "we_lineU2.png", 1, 0},
-                          {"we_lineD1.png", "we_lineD2.png", 0, -height}};
-    for (const Line& edge : edges) {
-        float x = 0;
-        for (bool mirrored : {false, true}) {
-            Sprite* line = Sprite::create(edge.first);
-            line->setAnchorPoint(Vec2(0, edge.anchorY));
-            line->setFlipX(mirrored);
-            line->setPosition(x, edge.y);
-            lines->addChild(line);
-            x += line->getContentSize().width;
-            if (Animation* a = animationOf({edge.second, edge.first}, kWarnFrame))
-                line->runAction(RepeatForever::create(Animate::create(a)));
-        }
-    }
-    lines->setVisible(false);
-    bg->addChild(lines, kZWarn, kWarnEffectTag);
+    warn_lines::addTo(background());
 }
 
 void TiaoFangZi::addTeachHand() {

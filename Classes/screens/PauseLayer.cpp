@@ -104,13 +104,7 @@ void PauseLayer::removeLayer() {
 void PauseLayer::menumusiCall(Ref*) {
     Global* g = Global::toIns();
     g->playEffect("btnEff.mp3");
-    if (music_->getSelectedIndex() == 1) {
-        g->setMusicOn(false);
-        g->stopMusci();
-    } else {
-        g->setMusicOn(true);
-        g->playMusic("MusicBack2.mp3");
-    }
+    g->switchMusic(music_->getSelectedIndex() != 1);
     if (RoundFrame* game = this->game()) game->pauseMusicSwitched(g->getMusicOn());
 }
 

@@ -324,13 +324,7 @@ void TitlePage::fanzhuanganniuover() {
 void TitlePage::btnMusiCall(Ref*) {
     Global* g = Global::toIns();
     g->playEffect("btnEff.mp3");
-    if (btnMusic_->getSelectedIndex() == 1) {
-        g->setMusicOn(false);
-        g->stopMusci();
-    } else {
-        g->setMusicOn(true);
-        g->playMusic("MusicBack2.mp3");
-    }
+    g->switchMusic(btnMusic_->getSelectedIndex() != 1);
 }
 
 void TitlePage::btnAboutCall(Ref*) {

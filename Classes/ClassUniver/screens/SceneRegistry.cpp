@@ -4,11 +4,14 @@
 
 #include "Global.h"
 #include "engine/Log.h"
+#include "games/ChuiPaoPao.h"
 #include "games/DianMing.h"
 #include "games/Fish.h"
+#include "games/GussesNum.h"
 #include "games/HairCut.h"
 #include "games/OpenBook.h"
 #include "games/TiaoFangZi.h"
+#include "games/ZhaiFriut.h"
 #include "screens/ChoiceGame.h"
 #include "screens/TitlePage.h"
 
@@ -25,7 +28,10 @@ std::vector<SceneEntry> builtInScreens() {
         {Global::kDianMing, "DianMing", &DianMing::scene},
         {Global::kOpenBook, "OpenBook", &OpenBook::scene},
         {Global::kHairCut, "HairCut", &HairCut::scene},
+        {Global::kGussesNum, "GussesNum", &GussesNum::scene},
         {Global::kTiaoFangZi, "TiaoFangZi", &TiaoFangZi::scene},
+        {Global::kZhaiFriut, "ZhaiFriut", &ZhaiFriut::scene},
+        {Global::kChuiPaoPao, "ChuiPaoPao", &ChuiPaoPao::scene},
         {Global::kFish, "Fish", &Fish::scene},
     };
 }

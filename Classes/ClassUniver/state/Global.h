@@ -100,6 +100,9 @@ class Global : public engine::Ref {
     void playMusic(const char* file);
     // Stops the background music and lets it go, whatever the switch.
     void stopMusci();
+    // The player's music switch (the title page's and the pause screen's toggle): off is stored and stops
+    // the music; on is stored and starts the menu music.
+    void switchMusic(bool on);
     // The engine's sound id, or -1 when effects are off.
     int playEffect(const char* file);
     int playEffectLoop(const char* file);

@@ -25,6 +25,14 @@ void Global::stopMusci() {
     engine::Audio::get().stopMusic(true);
 }
 
+void Global::switchMusic(bool on) {
+    setMusicOn(on);
+    if (on)
+        playMusic("MusicBack2.mp3");
+    else
+        stopMusci();
+}
+
 int Global::playEffect(const char* file) {
     if (!getEffectOn() || !isNamed(file, "playEffect")) return -1;
     return engine::Audio::get().playEffect(file, false);

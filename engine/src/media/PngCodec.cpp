@@ -163,12 +163,10 @@ std::vector<uint8_t> encodePng(const Image& image) {
     png.width = png_uint_32(image.width);
     png.height = png_uint_32(image.height);
     png.format = PNG_FORMAT_RGBA;
-    // The first pass measures, the second writes.
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.rgba.data(), 0, nullptr)) {
-        log("Encode picture failed: %s", png.message);
-        return {};
-    }
+    // Screenshots are written often and read rarely: quick compression, and one pass into a buffer of the
+    // largest size the encoder can produce.
+    png.flags = PNG_IMAGE_FLAG_FAST;
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
     std::vector<uint8_t> out(size);
     if (!png_image_write_to_memory(&png, out.data(), &size, 0, image.rgba.data(), 0, nullptr)) {
         log("Encode picture failed: %s", png.message);

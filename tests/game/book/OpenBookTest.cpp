@@ -22,21 +22,13 @@ constexpr int kClockUpdates = 8 * 60;
 
 class PageTurning : public RoundWorld {
   protected:
-    OpenBook* open() {
-        playing(Global::kOpenBook);
-        engine::Scene* s = OpenBook::scene();
-        game = dynamic_cast<OpenBook*>(s->getChildren().at(0));
-        run(s);
-        return game;
-    }
+    OpenBook* open() { return game = openGame<OpenBook>(Global::kOpenBook); }
     // Through the props screen (buying the bookmark, or closing it), the teacher's intro and the ready
     // screen.
     void toReady(bool bookmark = false) {
         if (bookmark) storeCoins(20);
         open();
-        wait(2.2);  // the panel has come in and its close button has grown
-        ASSERT_TRUE(tapPicture(bookmark ? "pw_btnshiyong.png" : "pw_btnX.png"));
-        ASSERT_TRUE(stepUntil([&] { return game->state() == RoundState::Ready; }, 240));
+        tapPastProps(game, bookmark, 2.2, 240);  // the panel has come in and its close button has grown
     }
     void toPlay(bool prop = false) {
         toReady(prop);

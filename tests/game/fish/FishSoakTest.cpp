@@ -9,7 +9,7 @@
 #include "FishWorld.h"
 #include "engine/Random.h"
 #include "engine/Ref.h"
-#include "engine/RenderTexture.h"
+#include "screens/PauseLayer.h"
 
 namespace {
 
@@ -57,9 +57,9 @@ TEST_F(PondSoak, TenMinutesOfRandomTouchesKeepTheObjectCountBounded) {
         bool done = running && running->state() == RoundState::Result;
         // Off the pond (a pushed pause, the loading screen, a transition): taps go on, and a scene that is
         // not the pond for three seconds, or a result shown for five, gives way to a new game.
+        // The pushed pause scene holds the pause layer under tag 1.
         bool paused = !running && director().getRunningScene() &&
-                      !director().getRunningScene()->getChildren().empty() &&
-                      dynamic_cast<engine::RenderTexture*>(director().getRunningScene()->getChildren().at(0));
+                      dynamic_cast<PauseLayer*>(director().getRunningScene()->getChildByTag(1));
         if (paused && !wasPaused) ++pauses;
         wasPaused = paused;
         idle = (done || (!running && !paused)) ? idle + 1 : 0;

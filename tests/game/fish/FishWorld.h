@@ -6,16 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "Event.h"
-#include "GameWorld.h"
 #include "Global.h"
 #include "engine/Sprite.h"
 #include "games/Fish.h"
-#include "screens/PropsWait.h"
+#include "round/RoundWorld.h"
 
 namespace fish_test {
 
-class FishWorld : public testing_support::GameWorld {
+class FishWorld : public round_test::RoundWorld {
   protected:
     struct Seen {
         engine::Sprite* sprite;
@@ -24,15 +22,7 @@ class FishWorld : public testing_support::GameWorld {
     };
 
     // The game as the level map opens it (the props screen is up).
-    Fish* open() {
-        Global* g = Global::toIns();
-        g->setGuanQia(Global::kFish);
-        g->setGQSXNUM(Global::levelIndexOfScene(Global::kFish));
-        engine::Scene* s = Fish::scene();
-        game = dynamic_cast<Fish*>(s->getChildren().at(0));
-        run(s);
-        return game;
-    }
+    Fish* open() { return game = openGame<Fish>(Global::kFish); }
     // Both tutorial games already played.
     static void tutorialDone() {
         Global::toIns()->saveTeachForFish();
@@ -41,19 +31,7 @@ class FishWorld : public testing_support::GameWorld {
     // Past the props screen (its notifications), the ready screen and the go animation.
     void toPlay(bool prop = false) {
         if (!game) open();
-        wait(0.1);
-        // As the props screen leaves: its layer goes, then its notifications.
-        for (engine::Node* n : game->getChildren())
-            if (dynamic_cast<PropsWait*>(n)) {
-                n->removeFromParent();
-                break;
-            }
-        Event::post(prop ? "prop" : "noprop");
-        Event::post("start");
-        wait(0.55);
-        game->menuReadyBtn(nullptr);
-        wait(0.5 + 1.6);
-        ASSERT_EQ(game->state(), RoundState::Playing);
+        noticesToPlay(game, prop);
     }
 
     // The creatures out of the water, in drawing order: the pond's sprites showing a creature's picture and

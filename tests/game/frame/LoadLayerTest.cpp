@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -144,7 +145,7 @@ TEST_F(LoadLayerTest, EachTargetRequestsItsListsAndEveryEntryCompletesDuplicates
         int scene;
         std::size_t pictures;
         bool listTwice;  // the title list appended once more: fifty names asked for twice
-    } cases[] = {{99, 62, false}, {100, 216, false}, {99, 112, true}, {105, 274, false}};
+    } cases[] = {{99, 62, false}, {100, 216, false}, {99, 112, true}, {104, 271, false}, {105, 274, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
         ScopedSceneEntry target({c.scene, "Arrived", &arrivedScene});
@@ -202,7 +203,13 @@ TEST_F(LoadLayerTest, ANumberWithoutAScreenKeepsTheLoadingScreenUp) {
     } cases[] = {{0, false}, {98, false}, {109, false}, {-5, false}, {104, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
-        ASSERT_EQ(SceneRegistry::find(c.scene), nullptr);
+        // A routable number whose screen is missing, whichever games the registry holds by now.
+        std::optional<ScopedSceneEntry> missing;
+        if (c.routable) {
+            missing.emplace(SceneEntry{c.scene, "Missing", nullptr});
+        } else {
+            ASSERT_EQ(SceneRegistry::find(c.scene), nullptr);
+        }
         LoadLayer* layer = showLoading(c.scene);
         wait(2.0);
         stepUntil([&] { return layer->getLoadedCount() == int(layer->getPictures().size()); }, 600);

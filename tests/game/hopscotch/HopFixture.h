@@ -17,24 +17,15 @@ namespace hop_test {
 
 class HopFixture : public round_test::RoundWorld {
   protected:
-    TiaoFangZi* open() {
-        playing(Global::kTiaoFangZi);
-        engine::Scene* s = TiaoFangZi::scene();
-        game = dynamic_cast<TiaoFangZi*>(s->getChildren().at(0));
-        run(s);
-        return game;
-    }
+    TiaoFangZi* open() { return game = openGame<TiaoFangZi>(Global::kTiaoFangZi); }
     // Through the props screen (buying the prop or closing it), the ready screen and the go animation,
     // until the first lap's clock runs.
     void toFirstLap(bool prop = false) {
         if (prop) storeCoins(20);
         open();
-        wait(2.5);
-        ASSERT_TRUE(tapPicture(prop ? "pw_btnshiyong.png" : "pw_btnX.png"));
-        ASSERT_TRUE(stepUntil([&] { return game->state() == RoundState::Ready; }, 180));
-        wait(0.4);
-        ASSERT_TRUE(tapPicture("readyBtn.png"));
-        ASSERT_TRUE(stepUntil([&] { return game->state() == RoundState::Playing; }, 180));
+        tapPastProps(game, prop, 2.5, 180);
+        tapReady(game, 0.4, 180);
+        if (HasFatalFailure()) return;
         ASSERT_EQ(game->hasProp(), prop);
         untilLapRuns();
     }

@@ -37,7 +37,6 @@ TEST(ScoreCounter, ANegativeAmountStopsAtZeroAndIsStillConsumed) {
     EXPECT_EQ(c.pending(), 0);
 }
 
-
 // Games without the per-frame update count their points in at the event: a penalty larger than the score
 // stops at 0 and leaves nothing pending.
 TEST(ScoreCounter, PointsCountedAtOnceNeverGoBelowZero) {

@@ -15,23 +15,12 @@ using round_test::RoundWorld;
 
 class RollCall : public RoundWorld {
   protected:
-    DianMing* open() {
-        playing(Global::kDianMing);
-        engine::Scene* s = DianMing::scene();
-        game = dynamic_cast<DianMing*>(s->getChildren().at(0));
-        run(s);
-        return game;
-    }
+    DianMing* open() { return game = openGame<DianMing>(Global::kDianMing); }
     // Through the props screen's notifications, the ready screen and the go animation to the first call.
     void toFirstCall(bool prop = false) {
         open();
-        wait(0.1);
-        Event::post(prop ? "prop" : "noprop");
-        Event::post("start");
-        wait(0.55);
-        game->menuReadyBtn(nullptr);
-        wait(0.5 + 1.6);
-        ASSERT_EQ(game->state(), RoundState::Playing);
+        noticesToPlay(game, prop);
+        if (HasFatalFailure()) return;
         ASSERT_EQ(game->callsMade(), 1);
     }
     void untilArmed() {

@@ -8,6 +8,7 @@
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
 #include "games/RoundFrame.h"
+#include "games/RoundPieces.h"
 #include "screens/PauseLayer.h"
 #include "screens/PropsWait.h"
 #include "screens/ScoreLayer.h"
@@ -39,7 +40,14 @@ class ProbeGame : public RoundFrame {
     }
     void describeGame(engine::json::Writer& out) const override { out.beginObject().endObject(); }
     void scoreEvent(int n) { addScore(n); }
+    // A hold of the game's own (a tutorial that freezes play) stops the update until the game lifts it.
+    void hold() {
+        held = true;
+        unscheduleUpdate();
+    }
+    bool updateHeld() const override { return held; }
     engine::SpriteMenuItem* buttons[2] = {nullptr, nullptr};
+    bool held = false;
 };
 
 class RoundFrameRoad : public RoundWorld {
@@ -211,6 +219,20 @@ TEST_F(RoundFrameRoad, AResumeAfterTheEndBringsNothingBack) {
     EXPECT_EQ(game->state(), RoundState::Ending);
 }
 
+// A game holding its own update keeps it stopped through a pause: the resume brings back the buttons only.
+TEST_F(RoundFrameRoad, AResumeLeavesAnUpdateTheGameHoldsStopped) {
+    open();
+    toPlay();
+    game->hold();
+    game->menuPause(nullptr);
+    Event::post("resume");
+    EXPECT_EQ(game->state(), RoundState::Playing);
+    EXPECT_TRUE(game->buttons[0]->isEnabled());
+    int ticks = game->clock().ticks();
+    wait(0.5);
+    EXPECT_EQ(game->clock().ticks(), ticks) << "the update stayed stopped";
+}
+
 TEST_F(RoundFrameRoad, AWinHandsTheResultToTheResultScreen) {
     open();
     toPlay();
@@ -265,6 +287,9 @@ TEST_F(RoundFrameRoad, APushedPauseSceneComesBackToPlayOrLeavesForTheMap) {
     auto* snapshot = find<engine::RenderTexture>(director().getRunningScene());
     ASSERT_NE(snapshot, nullptr);
     EXPECT_EQ(snapshot->boundingBox(), engine::Rect(0, 0, 640, 960));
+    director().queueKey(engine::Key::Back);
+    step();
+    EXPECT_EQ(host().finishCount(), 1) << "the back key asks to end the app, as on every screen";
     pause->menuconCall(nullptr);
     wait(0.9);
     EXPECT_EQ(screen<PushedPauseGame>(), pushed);
@@ -281,6 +306,36 @@ TEST_F(RoundFrameRoad, APushedPauseSceneComesBackToPlayOrLeavesForTheMap) {
     auto heard = sounds();
     EXPECT_EQ(count(heard, "playEffect", "btnEff.mp3"), 1);
     EXPECT_EQ(count(heard, "playEffect", "ob_fanshu.mp3"), 1);
+}
+
+// The counter bump the games share: up to its factor of the resting scale and back, and a change during a
+// bump starts it again instead of stacking a second one on the grown label.
+using CounterBump = RoundWorld;
+
+TEST_F(CounterBump, FromItsRestingScaleAndARepeatRestartsIt) {
+    engine::Scene* scene = engine::Scene::create();
+    engine::Node* label = engine::Node::create();
+    label->setScale(0.5f);
+    scene->addChild(label);
+    run(scene);
+
+    round_pieces::bump(label, 0.5f, 2.0f, 0.1f);
+    step(6);
+    EXPECT_NEAR(label->getScale(), 1.0f, 0.02f);
+    step(7);
+    EXPECT_FLOAT_EQ(label->getScale(), 0.5f);
+    EXPECT_EQ(label->numberOfRunningActions(), 0u);
+
+    round_pieces::bump(label, 0.5f, 2.0f, 0.1f);
+    step(3);
+    EXPECT_GT(label->getScale(), 0.6f);
+    round_pieces::bump(label, 0.5f, 2.0f, 0.1f);
+    EXPECT_EQ(label->numberOfRunningActions(), 1u);
+    step(6);
+    EXPECT_NEAR(label->getScale(), 1.0f, 0.02f);
+    step(7);
+    EXPECT_FLOAT_EQ(label->getScale(), 0.5f);
+    EXPECT_EQ(label->numberOfRunningActions(), 0u);
 }
 
 TEST(RoundFrameText, TimesAreCutAfterOneDecimal) {

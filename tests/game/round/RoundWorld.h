@@ -1,9 +1,13 @@
 #pragma once
-// The game test world with what the round frame's tests add: the current game as the level map sets it,
-// coins in the store, and a typed search below a node.
+// The game test world with what the round frame's tests add: the current game as the level map sets it
+// and opens it, the road past the props screen as its notifications tell it or as a player taps it, coins in
+// the store, and a typed search below a node.
+#include "Event.h"
 #include "GameWorld.h"
 #include "Global.h"
 #include "engine/MenuItem.h"
+#include "games/RoundFrame.h"
+#include "screens/PropsWait.h"
 
 namespace round_test {
 
@@ -14,6 +18,47 @@ class RoundWorld : public testing_support::GameWorld {
         Global* g = Global::toIns();
         g->setGuanQia(scene);
         g->setGQSXNUM(Global::levelIndexOfScene(scene));
+    }
+    // The game as the level map opens it: the current game set, its scene built and run (the props screen
+    // is up); the game's layer.
+    template <class Game>
+    Game* openGame(int scene) {
+        playing(scene);
+        engine::Scene* s = Game::scene();
+        auto* game = screen<Game>(s);
+        run(s);
+        return game;
+    }
+    // Past the props screen as it leaves (its layer goes, then its notifications: whether a prop was
+    // bought, then "start"), the ready button and the go animation, until play has begun.
+    void noticesToPlay(RoundFrame* game, bool prop) {
+        wait(0.1);
+        for (engine::Node* n : game->getChildren())
+            if (dynamic_cast<PropsWait*>(n)) {
+                n->removeFromParent();
+                break;
+            }
+        Event::post(prop ? "prop" : "noprop");
+        Event::post("start");
+        wait(0.55);
+        game->menuReadyBtn(nullptr);
+        wait(0.5 + 1.6);
+        ASSERT_EQ(game->state(), RoundState::Playing);
+    }
+    // Past the props screen as a player taps it: once its panel is in (`panelIn` seconds after the game
+    // opened), its close button or, with `buy`, the button that buys the prop; the ready screen is up
+    // within `frames`.
+    void tapPastProps(RoundFrame* game, bool buy, double panelIn, int frames) {
+        wait(panelIn);
+        ASSERT_TRUE(tapPicture(buy ? "pw_btngU.png" : "pw_btnX.png"));
+        ASSERT_TRUE(stepUntil([game] { return game->state() == RoundState::Ready; }, frames));
+    }
+    // The ready button tapped `after` seconds into the ready screen; play has begun within `frames` (the
+    // button shrinks, then the go animation).
+    void tapReady(RoundFrame* game, double after, int frames) {
+        wait(after);
+        ASSERT_TRUE(tapPicture("readyBtn.png"));
+        ASSERT_TRUE(stepUntil([game] { return game->state() == RoundState::Playing; }, frames));
     }
     static void storeCoins(int coins) { Global::saveMyMoney(coins); }
 

@@ -40,6 +40,22 @@ TEST_F(Sound, StopMusicWorksWithTheSwitchOff) {
     EXPECT_FALSE(engine::Audio::get().isMusicPlaying());
 }
 
+// The toggle on the title page and the pause screen: the switch is stored, off silences what plays (a
+// game's own track too), on brings the menu music back.
+TEST_F(Sound, TheMusicSwitchStoresTheChoiceAndStopsOrStartsTheMenuMusic) {
+    g->playMusic("gameMusic.mp3");
+    sounds();
+    g->switchMusic(false);
+    EXPECT_FALSE(g->getMusicOn());
+    EXPECT_EQ(sounds(), (Recs{Rec{"stopMusic", "gameMusic.mp3", 0}}));
+    g->playMusic("gameMusic.mp3");
+    EXPECT_EQ(sounds(), Recs{});
+
+    g->switchMusic(true);
+    EXPECT_TRUE(g->getMusicOn());
+    EXPECT_EQ(sounds(), (Recs{Rec{"playMusicLoop", "MusicBack2.mp3", 0}}));
+}
+
 TEST_F(Sound, EffectsOffReturnMinusOneAndSoundNothing) {
     g->setEffectOn(false);
     EXPECT_EQ(g->playEffect("btnEff.mp3"), -1);
