@@ -77,7 +77,8 @@ def play_game(ctx):
 
 
 # Parts of the title page that lie outside the screen by design: the menu's buttons folded under the menu
-# button in the corner, and the two big buttons that move aside while the menu is folded out.
+# button in the corner (folded out, they fan from that corner), and the two big buttons that move aside
+# while the menu is folded out.
 FOLDED = ("TP_btnAbout.png", "TP_btnMusOn.png", "TP_btnMusOff.png")
 FANNED = ("TP_btnU.png",)
 
@@ -87,7 +88,7 @@ def title_page(ctx):
     ctx.shot("screen", "the title page", None, outside_ok=FOLDED)
     ctx.s.tap_item("TP_btnmenu.png")
     ctx.s.wait(0.6)
-    ctx.shot("fanned", "its menu folded out", None, outside_ok=FANNED)
+    ctx.shot("fanned", "its menu folded out", None, outside_ok=FOLDED + FANNED)
 
 
 def level_map(ctx):
@@ -146,9 +147,15 @@ def title_about(ctx):
     ctx.s.wait(2)
     ctx.s.tap_item("TP_btnmenu.png")
     ctx.s.wait(0.6)
-    ctx.s.tap_item("TP_btnAbout.png")
+    # The folded-out about button is turned: the middle of its box lies under the menu button, so the tap
+    # aims at its free end, as a finger would: 74 units right of the menu button's middle on a 640-wide
+    # screen, scaled with the menu button.
+    menu = next(i for i in ctx.s.dump()["items"] if i["picture"] == "TP_btnmenu.png")
+    k = menu["w"] / 100.0
+    ctx.s.tap(menu["x"] + 74 * k, menu["y"] - 1 * k)
+    until(ctx.s, lambda d: "TP_aboutbg.png" in d["sprites"], 2, "the about page")
     ctx.s.wait(0.8)
-    ctx.shot("about", "the about page", "TitleAboutDialog", outside_ok=FOLDED)
+    ctx.shot("about", "the about page", "TitleAboutDialog", outside_ok=FOLDED + FANNED)
 
 
 def map_welcome(ctx):

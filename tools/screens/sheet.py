@@ -41,13 +41,32 @@ def visible_area(dump):
     return g["WinZeroX"], g["WinWidthX"], g["WinZeroY"], g["WinHeighY"]
 
 
+CUT = 0.25  # a button a player can press, with more than this share of its box outside the window, is cut
+
+
+def share_outside(item, area):
+    x0, x1, y0, y1 = area
+    w, h = item["w"], item["h"]
+    if w <= 0 or h <= 0:
+        return 0.0
+    left, right, bottom, top = item["x"] - w / 2, item["x"] + w / 2, item["y"] - h / 2, item["y"] + h / 2
+    inside = max(0.0, min(right, x1) - max(left, x0)) * max(0.0, min(top, y1) - max(bottom, y0))
+    return 1 - inside / (w * h)
+
+
 def offscreen_parts(dump, outside_ok=(), labels=True):
-    """Visible buttons and texts whose centre lies outside the part of the design screen the window shows."""
-    x0, x1, y0, y1 = visible_area(dump)
+    """Visible buttons and texts whose centre lies outside the part of the design screen the window shows,
+    and buttons that take touches with a good part of them cut off."""
+    area = x0, x1, y0, y1 = visible_area(dump)
     out = []
     for i in dump["items"]:
-        if i["visible"] and i["picture"] not in outside_ok and not (x0 <= i["x"] <= x1 and y0 <= i["y"] <= y1):
+        if not i["visible"] or i["picture"] in outside_ok:
+            continue
+        if not (x0 <= i["x"] <= x1 and y0 <= i["y"] <= y1):
             out.append("button %s (tag %d) centred at (%g, %g)" % (i["picture"], i["tag"], i["x"], i["y"]))
+        elif i["enabled"] and share_outside(i, area) > CUT:
+            out.append("button %s (tag %d) cut: %d%% of its box (%g, %g, %g x %g) is outside" %
+                       (i["picture"], i["tag"], round(100 * share_outside(i, area)), i["x"], i["y"], i["w"], i["h"]))
     for label in dump["labels"] if labels else []:
         if label["visible"] and label["text"].strip() and not (x0 <= label["x"] <= x1 and y0 <= label["y"] <= y1):
             out.append("text \"%s\" centred at (%g, %g)" % (label["text"][:20], label["x"], label["y"]))
@@ -174,7 +193,8 @@ def main():
     args = ap.parse_args()
 
     os.makedirs(args.out, exist_ok=True)
-    for old in os.listdir(args.out):
+    # A whole sheet starts clean; a sheet of a few moments (--only) leaves the other pictures be.
+    for old in os.listdir(args.out) if not args.only else []:
         if old.endswith(".png") or old == "index.html":
             os.remove(os.path.join(args.out, old))
 

@@ -41,6 +41,15 @@ class OffscreenTest(unittest.TestCase):
         for part in ("in.png", "hidden.png", "inside"):
             self.assertNotIn(part, text)
 
+    def test_a_button_mostly_cut_off_is_named_when_it_takes_touches(self):
+        d = dump(items=[("edge.png", 55, 480, True), ("inside.png", 100, 480, True)])
+        d["items"][0]["w"] = 40  # 55 - 20 = 35: 15 of its 40 units lie left of 50
+        d["items"].append(dict(d["items"][0], picture="off.png", enabled=False))
+        text = "\n".join(sheet.offscreen_parts(d))
+        self.assertIn("edge.png (tag -1) cut: 38%", text)
+        self.assertNotIn("inside.png", text)
+        self.assertNotIn("off.png", text)
+
     def test_a_shot_may_allow_parts_outside_by_design(self):
         d = dump(items=[("folded.png", 0, 0, True)], labels=[("other page", 320, 1500)])
         self.assertEqual(sheet.offscreen_parts(d, outside_ok=("folded.png",), labels=False), [])
