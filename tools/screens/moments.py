@@ -236,7 +236,7 @@ def page_turning_won(ctx):
 
 
 DIALOGS = [
-    Moment("launch", "the launch", launch),
+    Moment("launch", "from the logo to the loading screen", launch),
     Moment("title-info", "the title page's info panel", title_info, scene=99),
     Moment("title-about", "the title page's about page", title_about, scene=99),
     Moment("map-welcome", "the level map's first visit", map_welcome, scene=100),
@@ -251,7 +251,7 @@ def all_moments(registry):
     """registry: [(number, name)] as the runner lists it. Dialog moments whose scene is not registered yet
     are left out, and said so."""
     numbers = {n for n, _ in registry}
-    moments = [Moment("launch", "the launch", launch)]
+    moments = [DIALOGS[0]]
     moments += [screen_moment(n, name) for n, name in registry]
     skipped = []
     for m in DIALOGS[1:]:
