@@ -79,7 +79,10 @@ def find_window(display, name, seconds, pid=None):
                 return found.stdout.split()[0]
             errors = found.stderr
         if time.monotonic() > deadline:
-            raise RuntimeError("no window named %s on the display (%s)" % (name, errors.strip()))
+            every = subprocess.run(["xdotool", "search", "--name", ""], env=display.env(), capture_output=True,
+                                   text=True, timeout=30)
+            raise RuntimeError("no window named %s on the display %s (%s; windows there: %s %s)" %
+                               (name, display.name, errors.strip(), every.stdout.split(), every.stderr.strip()))
         time.sleep(0.2)
 
 

@@ -219,7 +219,13 @@ def main():
         for size in SIZES:
             png = "exit-question-%dx%d.png" % size
             try:
-                screen = exit_question(args.desktop, size, os.path.join(args.out, png))
+                try:
+                    screen = exit_question(args.desktop, size, os.path.join(args.out, png))
+                except RuntimeError as first:
+                    # A loaded machine now and then keeps the window from the display's list: once more,
+                    # on a new display, before it counts.
+                    print("sheet: exit question at %dx%d, trying again: %s" % (size[0], size[1], first))
+                    screen = exit_question(args.desktop, size, os.path.join(args.out, png))
                 shot = Shot(None, "exit", "the back key on the title page, in the window program", "ExitDialog",
                             size, png)
                 shot.screen = screen
