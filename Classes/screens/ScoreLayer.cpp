@@ -21,6 +21,7 @@
 #include "games/RoundFrame.h"
 #include "games/RoundPieces.h"
 #include "screens/NoteLayer.h"
+#include "screens/TimeMode.h"
 
 using namespace engine;
 using round_pieces::animationOf;
@@ -35,6 +36,7 @@ constexpr float kPanelSound = 0.3f;
 constexpr float kHiddenScale = 0.3f;
 constexpr int kLastLevelThatUnlocks = 6;
 constexpr int kZOutOfHearts = 31;
+constexpr int kZSummary = 30;
 
 // Win panel.
 constexpr float kNumberScale = 0.8f, kMarkScale = 0.6f;
@@ -164,17 +166,20 @@ void ScoreLayer::bookTimeMode() {
     }
     int next = g->getSGGQNow() + 1;
     g->setSGGQNow(next);
-    // The chain's own preloading and its summary belong to time mode; until they are on this road the
-    // chain goes on through the loading screen and ends on the title page.
     if (next <= 2) {
-        int scene = g->getNextSGGQ();
-        g->setGuanQia(scene);
-        g->setGQSXNUM(Global::levelIndexOfScene(scene));
-        g->setNextScene(scene);
-    } else {
-        g->setNextScene(Global::kTitlePage);
+        g->beginNextSGGQ();
+        return;
     }
-    Director::get().replaceScene(TransitionFade::create(kPageTurnTime, LoadLayer::scene()));
+    TimeMode* summary = TimeMode::create();
+    if (!summary) {
+        // Without its summary the chain still ends where it would: on the title page.
+        log("ScoreLayer: the time-mode summary cannot be built; back to the title page");
+        g->setNextScene(Global::kTitlePage);
+        Director::get().replaceScene(TransitionPageTurn::create(kPageTurnTime, LoadLayer::scene(), true));
+        return;
+    }
+    summary->setPosition(0, 0);
+    addChild(summary, kZSummary);
 }
 
 void ScoreLayer::beginAddUi() {

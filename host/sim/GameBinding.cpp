@@ -52,7 +52,7 @@ bool GameBinding::launch(std::optional<int> startScene, std::string& error) {
     }
     engine::Scene* scene = SceneRegistry::create(*startScene);
     if (!scene) {
-        error = "--scene " + std::to_string(*startScene) + ": the scene registry has no such screen";
+        error = "the scene registry has no screen " + std::to_string(*startScene);
         return false;
     }
     engine::Director::get().replaceScene(scene);
@@ -159,6 +159,15 @@ const ScreenState* firstScreenState(engine::Node* node) {
     return nullptr;
 }
 
+// The first layer, in drawing order, that takes the whole screen over.
+const ScreenState* screenTakeover(engine::Node* node) {
+    if (const auto* state = dynamic_cast<const ScreenState*>(node); state && state->takesOverScreen())
+        return state;
+    for (engine::Node* child : node->getChildren())
+        if (const ScreenState* state = screenTakeover(child)) return state;
+    return nullptr;
+}
+
 // The screen's own layer (the scene's child named in the registry) when it describes itself; else any
 // layer of the scene that does, a dialog or an overlay, the first in drawing order.
 const ScreenState* screenStateOf(engine::Scene* scene) {
@@ -179,8 +188,9 @@ PlayState GameBinding::playStateOf(engine::Scene* scene) {
     PlayState out;
     const ScreenState* state = screenStateOf(scene);
     if (!state) return out;
+    const ScreenState* takeover = screenTakeover(scene);
     engine::json::Writer game;
-    state->describeGame(game);
+    (takeover ? takeover : state)->describeGame(game);
     if (game.str().empty())
         engine::log("runner: the screen wrote no play state");
     else

@@ -14,7 +14,7 @@ const char* const kUsage =
     "registry instead. Commands: wait S, frames N, tap X Y, touch down|move|up|cancel ID X Y, tap-sprite "
     "NAME,\n"
     "tap-item PICTURE [N], key back|menu, background, foreground, host-pause, wall S, boot S, reboot,\n"
-    "restart, store KEY VALUE, set NAME VALUE, screenshot FILE, dump.\n";
+    "restart [SCENE], store KEY VALUE, set NAME VALUE, screenshot FILE, dump.\n";
 
 namespace {
 constexpr int64_t kMaxClockSeconds = 253402300799;  // 9999-12-31 23:59:59 UTC

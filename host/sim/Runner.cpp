@@ -132,6 +132,7 @@ void Runner::endProcess() {
     engine::SettingsStore::get().close();
     engine::FileUtils::get().reset();
     engine::drainAutoreleasePool();
+    if (processEndObserver_) processEndObserver_();
 }
 
 void Runner::finish() {
@@ -159,6 +160,7 @@ void Runner::runFrames(uint64_t n) {
         ++elapsedFrames_;
         uint64_t after = elapsedFrames_ / kFramesPerSecond;
         if (after != before) game_.timePasses(int64_t(after - before));
+        if (frameObserver_) frameObserver_();
     }
 }
 
@@ -447,10 +449,15 @@ bool Runner::execute(const Command& c, std::string& error) {
         case K::Reboot:
             game_.reboot();
             return true;
-        case K::Restart:
-            // A new process with the same command line, on the same data folder and the same device.
+        case K::Restart: {
+            // A new process with the same command line (or the start scene given), on the same data folder
+            // and the same device.
             endProcess();
-            return launch(error);
+            launchProcess();
+            if (game_.launch(c.scene ? c.scene : options_.startScene, error)) return true;
+            if (c.scene) error = "restart: " + error;
+            return false;
+        }
         case K::Store: {
             engine::SettingsStore& store = engine::SettingsStore::get();
             switch (c.store.type) {

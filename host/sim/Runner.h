@@ -4,6 +4,7 @@
 // writing one JSON object a line. Every frame is 1/60 s of virtual time; picture decodes requested in a
 // frame have finished before the next one starts, so a seeded script prints the same bytes every run.
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <mutex>
 #include <optional>
@@ -49,6 +50,12 @@ class Runner {
     // For tests: the design point a window pixel maps to, and back.
     engine::Vec2 designToWindow(engine::Vec2 design) const;
 
+    // Called after every frame the runner runs, whichever command runs it: a tool that watches a long run
+    // (the monkey) checks the game as often as it likes without changing the script it replays.
+    void setFrameObserver(std::function<void()> observer) { frameObserver_ = std::move(observer); }
+    // Called each time a process has ended (a restart, the end of the run), once nothing of it is left.
+    void setProcessEndObserver(std::function<void()> observer) { processEndObserver_ = std::move(observer); }
+
   private:
     bool execute(const Command& c, std::string& error);
     bool launch(std::string& error);
@@ -69,6 +76,8 @@ class Runner {
     bool running_ = false;
     uint64_t elapsedFrames_ = 0;  // virtual time across restarts, for the device's clocks
     SceneContents contents_;      // kept, so its lists keep their capacity from dump to dump
+    std::function<void()> frameObserver_;
+    std::function<void()> processEndObserver_;
 
     std::thread::id mainThread_;
     int logSink_ = 0;

@@ -204,14 +204,23 @@ ParseResult parseLine(std::string_view line) {
             c.kind = Command::Kind::KeyMenu;
         else
             return fail("key: expected back or menu, not '" + w[1] + "'");
+    } else if (op == "restart") {
+        // With a number, the new process starts at that screen of the registry, as --scene does, for this
+        // launch only.
+        if (w.size() > 2) return fail("restart: expected restart [SCENE]");
+        c.kind = Command::Kind::Restart;
+        if (w.size() == 2) {
+            int scene = 0;
+            if (!parseInt(w[1], scene)) return fail("restart: expected a scene number, not '" + w[1] + "'");
+            c.scene = scene;
+        }
     } else if (op == "background" || op == "foreground" || op == "host-pause" || op == "reboot" ||
-               op == "restart" || op == "dump") {
+               op == "dump") {
         if (!expectArgs(0, "no arguments")) return fail(error);
         c.kind = op == "background"   ? Command::Kind::Background
                  : op == "foreground" ? Command::Kind::Foreground
                  : op == "host-pause" ? Command::Kind::HostPause
                  : op == "reboot"     ? Command::Kind::Reboot
-                 : op == "restart"    ? Command::Kind::Restart
                                       : Command::Kind::Dump;
     } else if (op == "wall") {
         if (!expectArgs(1, "wall SECONDS") || !seconds(w[1], kMaxClockSeconds, true, c.seconds))

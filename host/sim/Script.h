@@ -3,6 +3,7 @@
 // comment lines parse to Kind::None. A bad line parses to ok = false with a message that names the
 // command and what was wrong, so the runner can print it as its error object.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,7 @@ struct Command {
         Wall,  // seconds (may be negative)
         Boot,  // seconds
         Reboot,
-        Restart,
+        Restart,     // scene (none: as the command line says)
         Store,       // name (key), store
         Set,         // name, text (the value as written)
         Screenshot,  // name (file)
@@ -47,6 +48,7 @@ struct Command {
     float x = 0, y = 0;
     int id = 0;
     int index = 1;  // the n-th match, from 1
+    std::optional<int> scene;
     engine::TouchPhase phase = engine::TouchPhase::Began;
     std::string name;
     std::string text;

@@ -235,6 +235,27 @@ def page_turning_won(ctx):
     ctx.shot("no_hearts", "a replay without hearts: the exchange over the result", "NoteLayer")
 
 
+def time_mode_summary(points):
+    """The chain's third game (page turning, finished at once) ends time mode with `points` booked by the
+    two games before it: the summary rates them and pays its reward."""
+    def run(ctx):
+        s = ctx.s
+        s.set("SGMode", "true")
+        s.set("SGGQNow", 2)
+        s.set("SGScro", points)
+        until(s, item("pw_btnX.png"), 10, "the props screen")
+        s.wait(0.4)
+        s.tap_item("pw_btnX.png")
+        until(s, item("readyBtn.png"), 15, "the ready button")
+        s.tap_item("readyBtn.png")
+        until(s, lambda d: round_state(d) == "playing" and Sim.has_item(d, "ob_btnFinU.png"), 10, "play")
+        s.tap_item("ob_btnFinU.png")
+        until(s, item("tm_Back.png"), 30, "the summary's back button")
+        s.wait(1)
+        ctx.shot("summary", "the summary of a chain with %d points, its reward paid" % points, "TimeMode")
+    return run
+
+
 DIALOGS = [
     Moment("launch", "from the logo to the loading screen", launch),
     Moment("title-info", "the title page's info panel", title_info, scene=99),
@@ -244,12 +265,14 @@ DIALOGS = [
     Moment("map-exchange", "the level map's coin exchange", map_exchange, scene=99),
     Moment("map-clock", "the level map's clock", map_clock, scene=99),
     Moment("result-win", "page turning won", page_turning_won, scene=102, seed=3),
+    Moment("time-mode-2", "time mode's summary: two stars", time_mode_summary(70), scene=102, seed=3),
+    Moment("time-mode-5", "time mode's summary: five stars", time_mode_summary(300), scene=102, seed=3),
 ]
 
 
 def all_moments(registry):
     """registry: [(number, name)] as the runner lists it. Dialog moments whose scene is not registered yet
-    are left out, and said so."""
+    are left out, and said so."""  # noqa: D401
     numbers = {n for n, _ in registry}
     moments = [DIALOGS[0]]
     moments += [screen_moment(n, name) for n, name in registry]

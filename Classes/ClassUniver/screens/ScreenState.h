@@ -15,4 +15,7 @@ class ScreenState {
         (void)out;
         return false;
     }
+    // True for a layer that takes the whole screen over (the time-mode summary over the chain's last
+    // game): while it is there, its play state is the screen's, and the screen below keeps only its round.
+    virtual bool takesOverScreen() const { return false; }
 };

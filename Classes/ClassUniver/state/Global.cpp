@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 
 #include "ResCatalogue.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
-#include "engine/Random.h"
 
 namespace {
 
@@ -58,8 +56,8 @@ bool Global::init() {
 #define GLOBAL_INIT_PROPERTY(Type, Name, Initial) m_##Name = Type(Initial);
     GLOBAL_PROPERTIES(GLOBAL_INIT_PROPERTY)
 #undef GLOBAL_INIT_PROPERTY
-    chain_.assign(3, kDianMing);
     timeModePictures_.clear();
+    ++sggqLoad_;
     return true;
 }
 
@@ -119,22 +117,4 @@ int Global::levelIndexOfScene(int scene) {
     for (int i = 0; i < kLevelCount; ++i)
         if (kLevelOrder[static_cast<std::size_t>(i)] == scene) return i;
     return -1;
-}
-
-void Global::randomSGGQ() {
-    // Fisher-Yates over the eight games (counted from roll call, 101); the first three are the chain.
-    std::array<int, kLevelCount> games{};
-    for (int i = 0; i < kLevelCount; ++i) games[static_cast<std::size_t>(i)] = i;
-    for (int i = kLevelCount - 1; i >= 1; --i) {
-        const auto j = engine::random32() % static_cast<uint32_t>(i + 1);
-        std::swap(games[static_cast<std::size_t>(i)], games[j]);
-    }
-    for (std::size_t k = 0; k < chain_.size(); ++k) chain_[k] = games[k] + kDianMing;
-    setRestart(false);
-}
-
-int Global::getNextSGGQ() {
-    const int now = getSGGQNow();
-    if (now < 0 || now >= static_cast<int>(chain_.size())) return kDianMing;
-    return chain_[static_cast<std::size_t>(now)];
 }

@@ -2,6 +2,7 @@
 // The game-state singleton: the in-memory table (screen layout, routing, current game, audio switches, the
 // last result, time-mode values), the persisted values in the settings store, the level records and
 // unlocks, and the sound operations. Every persisted read goes to the store; every write flushes at once.
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,7 +13,13 @@
 
 namespace engine {
 class ParticleSystem;
-}
+class Texture;
+}  // namespace engine
+
+// The scene numbers of the three games of a time-mode chain, in playing order.
+using TimeModeChain = std::array<int, 3>;
+// Before the first draw the chain holds roll call three times, a chain that always opens a real game.
+inline constexpr TimeModeChain kUndrawnChain{101, 101, 101};
 
 // One in-memory property: a virtual getter/setter pair and its slot in the property table.
 // clang-format off
@@ -49,6 +56,8 @@ public:                                                 \
     X(bool, SGMode, false)                     /* time mode running */                                       \
     X(int, SGScro, 0)                          /* time-mode points collected in this chain */                \
     X(int, SGGQNow, 0)                         /* place of the current game in the time-mode chain, 0..2 */  \
+    X(TimeModeChain, SGGQChain, kUndrawnChain) /* the chain's games (scenes 101..108), drawn by randomSGGQ */ \
+    X(int, SGGQLoaded, 0)                      /* pictures preloaded so far for the chain's next game */     \
     X(int, GQSXNUM, 0)                         /* level index 0..7 of the current game in the level order */ \
     X(bool, ULGQCON, false)                    /* next level just unlocked; level select animates it once */ \
     X(int, ULGQCONIndex, -1)                   /* the level index ULGQCON was set for, -1 for none */        \
@@ -167,12 +176,21 @@ class Global : public engine::Ref {
     RecordUpdate keepBestRecord(const std::string& result, int flowers);
 
     // --- time mode ----------------------------------------------------------------------------------
-    // Draws the chain of three different games; clears the restart flag.
+    // Draws the chain of three different games (SGGQChain); clears the restart flag.
     void randomSGGQ();
     // Scene number of the game at the chain index SGGQNow; 101 outside 0..2.
     int getNextSGGQ();
-    // The three scene numbers of the chain.
-    const std::vector<int>& getChain() const { return chain_; }
+    // Between two games of the chain: makes the game at the chain index the current one, preloads its
+    // pictures and time mode's own, and opens it when the last picture is in (SGGQloadover). The finished
+    // game stays on screen meanwhile.
+    void beginNextSGGQ();
+    // Counts one finished request, whether the picture loaded or not.
+    void SGGQloadCall(engine::Texture* textureOrNull);
+    // "ob_fanshu.mp3" and a forward page turn to the current game.
+    void SGGQloadover();
+    // Whether a story flag ("jl" + the pupil's name) is stored: the pupil's story has been drawn.
+    static bool getStorySeen(const char* key);
+    static void saveStorySeen(const char* key);
     // The pictures time mode preloads.
     std::vector<std::string>& timeModePictures() { return timeModePictures_; }
     // Each appends its catalogue list, in order, to the time-mode pictures.
@@ -180,7 +198,9 @@ class Global : public engine::Ref {
 
   private:
     Global() = default;
-    std::vector<int> chain_{101, 101, 101};
     std::vector<std::string> timeModePictures_;
+    // Which preloading the completions on their way belong to: a new one (or a new process) leaves the
+    // older ones uncounted.
+    unsigned sggqLoad_ = 0;
     std::vector<Property> properties_;
 };

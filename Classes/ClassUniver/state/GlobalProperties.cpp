@@ -1,6 +1,8 @@
 // The property table: every in-memory value under its accessor name, for the runner's dump and set. The
 // entries go through the virtual accessors, so a subclass that overrides one is seen as it answers.
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "Global.h"
 #include "JsonText.h"
@@ -22,6 +24,9 @@ std::string toJson(const std::string& v) {
 std::string toJson(engine::Vec2 v) {
     return jsontext::point(v);
 }
+std::string toJson(const TimeModeChain& v) {
+    return jsontext::intList(v.data(), v.size());
+}
 
 bool fromText(std::string_view t, float& v) {
     return jsontext::parseFloat(t, v);
@@ -34,6 +39,15 @@ bool fromText(std::string_view t, bool& v) {
 }
 bool fromText(std::string_view t, engine::Vec2& v) {
     return jsontext::parsePoint(t, v);
+}
+// A chain is three games: anything else would send the chain to a scene that is not one.
+bool fromText(std::string_view t, TimeModeChain& v) {
+    std::vector<int> games;
+    if (!jsontext::parseIntList(t, games) || games.size() != v.size()) return false;
+    for (int scene : games)
+        if (scene < Global::kDianMing || scene > Global::kFish) return false;
+    std::copy(games.begin(), games.end(), v.begin());
+    return true;
 }
 bool fromText(std::string_view t, std::string& v) {
     while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);

@@ -41,6 +41,14 @@ void Global::saveFirstLI() {
     store().flush();
 }
 
+bool Global::getStorySeen(const char* key) {
+    return store().getBoolForKey(key, false);
+}
+void Global::saveStorySeen(const char* key) {
+    store().setBoolForKey(key, true);
+    store().flush();
+}
+
 int Global::MyMoney() {
     return store().getIntegerForKey("myMoney", 0);
 }

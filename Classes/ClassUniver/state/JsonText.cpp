@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 namespace jsontext {
 namespace {
@@ -66,6 +67,35 @@ bool parsePoint(std::string_view text, engine::Vec2& value) {
     if (!parseFloat(inner.substr(0, comma), x) || !parseFloat(inner.substr(comma + 1), y)) return false;
     value = engine::Vec2(x, y);
     return true;
+}
+
+bool parseIntList(std::string_view text, std::vector<int>& values) {
+    text = trim(text);
+    if (text.size() < 2 || text.front() != '[' || text.back() != ']') return false;
+    std::string_view inner = text.substr(1, text.size() - 2);
+    std::vector<int> parsed;
+    if (!trim(inner).empty()) {
+        for (;;) {
+            const std::size_t comma = inner.find(',');
+            int v = 0;
+            if (!parseInt(inner.substr(0, comma), v)) return false;
+            parsed.push_back(v);
+            if (comma == std::string_view::npos) break;
+            inner.remove_prefix(comma + 1);
+        }
+    }
+    values = std::move(parsed);
+    return true;
+}
+
+std::string intList(const int* values, std::size_t count) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) out += ", ";
+        out += std::to_string(values[i]);
+    }
+    out += ']';
+    return out;
 }
 
 }  // namespace jsontext

@@ -25,6 +25,8 @@ class TextureCache {
     Texture* textureForName(const std::string& name) const;
     // Drops every texture that no node holds any more.
     void removeUnusedTextures();
+    // Drops every texture and forgets the decodes under way: a later request of a name decodes it again,
+    // and completions already asked for still arrive.
     void removeAll();
     // Names of the cached textures, sorted.
     std::vector<std::string> cachedNames() const;

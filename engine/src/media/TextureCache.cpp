@@ -257,6 +257,10 @@ void TextureCache::removeUnusedTextures() {
 void TextureCache::removeAll() {
     for (const auto& entry : impl_->textures) impl_->budget.release(textureBytes(*entry.second));
     impl_->textures.clear();
+    // A decode whose completion a director reset dropped would otherwise stay here for good, holding its
+    // pixels and their share of the budget, and hand them to the next request of that name in the next
+    // process. Requests still queued keep their decode and are answered as usual.
+    impl_->inFlight.clear();
 }
 
 std::vector<std::string> TextureCache::cachedNames() const {

@@ -310,6 +310,38 @@ TEST_F(TextureCacheTest, APictureThatWouldPassTheMemoryBudgetIsRefusedWithALogLi
     EXPECT_EQ(cache.memoryInUse(), 0u);
 }
 
+TEST_F(TextureCacheTest, AResetThatDropsACompletionLeavesNothingOfItsDecodeBehind) {
+    // A process ends as the runner's restart ends it: the workers finish, the director's reset drops the
+    // completions waiting in its queue, and the cache is emptied. The next process starts from nothing.
+    picture("a.png", 40, 40, 1);
+    bool oldCompletion = false;
+    cache.loadAsync("a.png", [&](engine::Texture*) { oldCompletion = true; });
+    cache.waitForWorkers();
+    engine::Director::get().reset();
+    cache.removeAll();
+    EXPECT_EQ(cache.memoryInUse(), 0u) << "the dropped decode's pixels still count against the budget";
+
+    engine::Texture* loaded = nullptr;
+    cache.loadAsync("a.png", [&](engine::Texture* t) { loaded = t; });
+    settle();
+    EXPECT_FALSE(oldCompletion);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(probe.readsOf("a.png"), 2) << "decoded again, not handed over from the ended process";
+}
+
+TEST_F(TextureCacheTest, RemovingEverythingWhileADecodeIsQueuedStillAnswersItsRequest) {
+    picture("a.png", 40, 40, 1);
+    probe.hold("a.png");
+    engine::Texture* loaded = nullptr;
+    cache.loadAsync("a.png", [&](engine::Texture* t) { loaded = t; });
+    cache.removeAll();
+    probe.open();
+    settle();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(cache.textureForName("a.png"), loaded);
+    EXPECT_EQ(cache.memoryInUse(), 40 * 40 * kPixelBytes);
+}
+
 TEST_F(TextureCacheTest, ADecodeThatFailsAfterItsSizeWasCountedGivesItsShareBack) {
     // Its header and the amount of data pass; its pixel data is damaged.
     engine::Image image = mediatest::patternImage(40, 40, 5);

@@ -12,12 +12,13 @@ class Properties : public testing_support::GameWorld {
 
 TEST_F(Properties, AFreshLaunchDumpsEveryPropertyWithItsInitialValue) {
     g->init();  // as the first Global::toIns() leaves it, before launch lays out the screen
-    EXPECT_EQ(g->propertiesJson(),
-              R"({"WinZeroX":0,"WinWidthX":0,"WinZeroY":0,"WinHeighY":0,"WinScaleX":1,"WinScaleY":1,)"
-              R"("CenterPos":[0, 0],"imageScale":1,"MusicOn":true,"EffectOn":true,"NextScene":99,)"
-              R"("GuanQia":106,"Restart":false,"GameScro":"0","GameHua":0,"ChiPenc":0,"LoseL1":"",)"
-              R"("LoseL2":"","SGMode":false,"SGScro":0,"SGGQNow":0,"GQSXNUM":0,"ULGQCON":false,)"
-              R"("ULGQCONIndex":-1,"PauseBack":false})");
+    EXPECT_EQ(
+        g->propertiesJson(),
+        R"({"WinZeroX":0,"WinWidthX":0,"WinZeroY":0,"WinHeighY":0,"WinScaleX":1,"WinScaleY":1,)"
+        R"("CenterPos":[0, 0],"imageScale":1,"MusicOn":true,"EffectOn":true,"NextScene":99,)"
+        R"("GuanQia":106,"Restart":false,"GameScro":"0","GameHua":0,"ChiPenc":0,"LoseL1":"",)"
+        R"("LoseL2":"","SGMode":false,"SGScro":0,"SGGQNow":0,"SGGQChain":[101, 101, 101],"SGGQLoaded":0,)"
+        R"("GQSXNUM":0,"ULGQCON":false,"ULGQCONIndex":-1,"PauseBack":false})");
 }
 
 TEST_F(Properties, SetAcceptsValuesOfThePropertysTypeOnly) {
@@ -27,15 +28,35 @@ TEST_F(Properties, SetAcceptsValuesOfThePropertysTypeOnly) {
         bool accepted;
     };
     const Case cases[] = {
-        {"GQSXNUM", "3", true},        {"GQSXNUM", "3.5", false},
-        {"GQSXNUM", "x", false},       {"NextScene", "99999999999", false},
-        {"NextScene", " 101 ", true},  {"WinScaleX", "0.84375", true},
-        {"WinScaleX", "2", true},      {"WinScaleX", "nan", false},
-        {"WinScaleX", "", false},      {"MusicOn", "false", true},
-        {"MusicOn", "1", false},       {"LoseL1", "\"闯关要求:>60分\"", true},
-        {"LoseL1", "unquoted", false}, {"LoseL1", "\"open", false},
-        {"LoseL1", "\"a\"b\"", false}, {"CenterPos", "[320, 480.5]", true},
-        {"CenterPos", "[1]", false},   {"NoSuchThing", "1", false},
+        {"GQSXNUM", "3", true},
+        {"GQSXNUM", "3.5", false},
+        {"GQSXNUM", "x", false},
+        {"NextScene", "99999999999", false},
+        {"NextScene", " 101 ", true},
+        {"WinScaleX", "0.84375", true},
+        {"WinScaleX", "2", true},
+        {"WinScaleX", "nan", false},
+        {"WinScaleX", "", false},
+        {"MusicOn", "false", true},
+        {"MusicOn", "1", false},
+        {"LoseL1", "\"闯关要求:>60分\"", true},
+        {"LoseL1", "unquoted", false},
+        {"LoseL1", "\"open", false},
+        {"LoseL1", "\"a\"b\"", false},
+        {"CenterPos", "[320, 480.5]", true},
+        {"CenterPos", "[1]", false},
+        {"NoSuchThing", "1", false},
+        // A chain is three games, 101..108.
+        {"SGGQChain", "[108, 101, 104]", true},
+        {"SGGQChain", "[ 102 ,103,105 ]", true},
+        {"SGGQChain", "[101, 102]", false},
+        {"SGGQChain", "[101, 102, 103, 104]", false},
+        {"SGGQChain", "[101, 102, 109]", false},
+        {"SGGQChain", "[100, 102, 103]", false},
+        {"SGGQChain", "[101, 102, x]", false},
+        {"SGGQChain", "[101, 102, 103", false},
+        {"SGGQChain", "[]", false},
+        {"SGGQChain", "101", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.text);
@@ -91,6 +112,8 @@ TEST_F(Properties, EveryPropertyRoundTripsThroughItsJson) {
         {"SGMode", "true"},
         {"SGScro", "275"},
         {"SGGQNow", "2"},
+        {"SGGQChain", "[105, 107, 102]"},
+        {"SGGQLoaded", "120"},
         {"GQSXNUM", "7"},
         {"ULGQCON", "true"},
         {"ULGQCONIndex", "3"},

@@ -1,5 +1,6 @@
 // The time-mode chain: three different games from one seeded draw, and the pictures time mode preloads.
 #include <set>
+#include <utility>
 
 #include "GameWorld.h"
 #include "ResCatalogue.h"
@@ -18,7 +19,7 @@ TEST_F(TimeModeState, TheChainIsThreeDifferentGamesAndClearsRestart) {
         g->setRestart(true);
         g->randomSGGQ();
         EXPECT_FALSE(g->getRestart());
-        const std::vector<int>& chain = g->getChain();
+        const TimeModeChain chain = g->getSGGQChain();
         ASSERT_EQ(chain.size(), 3u);
         EXPECT_EQ(std::set<int>(chain.begin(), chain.end()).size(), 3u) << seed;
         for (int scene : chain) {
@@ -28,17 +29,33 @@ TEST_F(TimeModeState, TheChainIsThreeDifferentGamesAndClearsRestart) {
     }
 }
 
+TEST_F(TimeModeState, TheChainIsTheFirstThreeOfAFisherYatesShuffleOfTheEightGames) {
+    for (uint64_t seed : {1u, 7u, 99u, 12345u}) {
+        SCOPED_TRACE(seed);
+        // The shuffle done by hand on the same seven draws: for i from 7 down to 1, swap i and draw % (i +
+        // 1).
+        engine::seedRandom(seed);
+        int games[8] = {101, 102, 103, 104, 105, 106, 107, 108};
+        for (int i = 7; i >= 1; --i) std::swap(games[i], games[engine::random32() % uint32_t(i + 1)]);
+        const uint32_t next = engine::random32();
+        engine::seedRandom(seed);
+        g->randomSGGQ();
+        EXPECT_EQ(g->getSGGQChain(), (TimeModeChain{games[0], games[1], games[2]}));
+        EXPECT_EQ(engine::random32(), next) << "the draw takes seven numbers, no more";
+    }
+}
+
 TEST_F(TimeModeState, TheChainIsTheSameForTheSameSeed) {
     engine::seedRandom(42);
     g->randomSGGQ();
-    const std::vector<int> first = g->getChain();
+    const TimeModeChain first = g->getSGGQChain();
     g->randomSGGQ();
-    const std::vector<int> second = g->getChain();
+    const TimeModeChain second = g->getSGGQChain();
     engine::seedRandom(42);
     g->randomSGGQ();
-    EXPECT_EQ(g->getChain(), first);
+    EXPECT_EQ(g->getSGGQChain(), first);
     g->randomSGGQ();
-    EXPECT_EQ(g->getChain(), second);
+    EXPECT_EQ(g->getSGGQChain(), second);
 }
 
 TEST_F(TimeModeState, EveryGameCanOpenTheChain) {
@@ -46,14 +63,14 @@ TEST_F(TimeModeState, EveryGameCanOpenTheChain) {
     for (uint64_t seed = 1; seed <= 400; ++seed) {
         engine::seedRandom(seed);
         g->randomSGGQ();
-        openers.insert(g->getChain()[0]);
+        openers.insert(g->getSGGQChain()[0]);
     }
     EXPECT_EQ(openers, (std::set<int>{101, 102, 103, 104, 105, 106, 107, 108}));
 }
 
 TEST_F(TimeModeState, NextGameFollowsTheChainIndex) {
     g->randomSGGQ();
-    const std::vector<int> chain = g->getChain();
+    const TimeModeChain chain = g->getSGGQChain();
     for (int i = 0; i < 3; ++i) {
         g->setSGGQNow(i);
         EXPECT_EQ(g->getNextSGGQ(), chain[static_cast<std::size_t>(i)]);

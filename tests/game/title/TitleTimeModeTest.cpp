@@ -123,7 +123,7 @@ TEST_F(TitleTimeMode, UnlockedTimeModeDrawsTheChainAndLoadsItsFirstGame) {
     EXPECT_FALSE(g->getRestart());
     EXPECT_EQ(g->getSGGQNow(), 0);
     EXPECT_EQ(g->getSGScro(), 0);
-    const std::vector<int>& chain = g->getChain();
+    const TimeModeChain chain = g->getSGGQChain();
     ASSERT_GE(chain.size(), 3u);
     EXPECT_EQ(std::set<int>(chain.begin(), chain.begin() + 3).size(), 3u);
     EXPECT_EQ(g->getNextScene(), chain[0]);

@@ -18,22 +18,14 @@ class PickWorld : public round_test::RoundWorld {
     // The game as the level map opens it; without `tutorial` the two teaching games are already played.
     ZhaiFriut* open(bool tutorial = false) {
         if (!tutorial) store().setIntegerForKey("ZGZ_teach", 2);
-        playing(Global::kZhaiFriut);
-        engine::Scene* s = ZhaiFriut::scene();
-        game = dynamic_cast<ZhaiFriut*>(s->getChildren().at(0));
-        run(s);
-        return game;
+        return game = openGame<ZhaiFriut>(Global::kZhaiFriut);
     }
     // Through the props screen (closed, or the glove bought with 20 coins), the ready screen and the go
     // animation, as a player taps them.
     void toPlay(bool prop = false) {
         if (prop) storeCoins(20);
-        wait(2.5);  // the props panel is in and its close button shown
-        ASSERT_TRUE(tapPicture(prop ? "pw_btngU.png" : "pw_btnX.png"));
-        ASSERT_TRUE(stepUntil([this] { return game->state() == RoundState::Ready; }, 120));
-        wait(0.3);
-        ASSERT_TRUE(tapPicture("readyBtn.png"));
-        ASSERT_TRUE(stepUntil([this] { return game->state() == RoundState::Playing; }, 180));
+        tapPastProps(game, prop, 2.5, 120);  // the props panel is in and its close button shown
+        tapReady(game, 0.3, 180);
     }
     ZhaiFriut* play(bool prop = false, bool tutorial = false) {
         open(tutorial);

@@ -503,6 +503,41 @@ TEST_F(RunnerTest, RestartLaunchesAgainOnTheSameDataFolder) {
     EXPECT_EQ(dump.substr(first + 15, 3), dump.substr(second + 15, 3));
 }
 
+TEST_F(RunnerTest, RestartAtAScreenStartsThereForThatLaunchOnly) {
+    FakeGame game;
+    // The stand-in numbers its scene by the start scene, and knows only 7.
+    ASSERT_EQ(run("restart 7\nframes 1\ndump\nrestart\nframes 1\ndump\nrestart 8\ndump\n", game), 1)
+        << out.str();
+    ASSERT_EQ(lines().size(), 3u) << out.str();
+    EXPECT_NE(lines()[0].find(R"("scene":7,)"), std::string::npos) << lines()[0];
+    EXPECT_NE(lines()[1].find(R"("scene":1,)"), std::string::npos)
+        << "a plain restart starts as the command line says";
+    EXPECT_EQ(lines()[2], R"({"error":"restart: no scene 8","line":7,"command":"restart 8"})");
+}
+
+TEST_F(RunnerTest, TheObserversSeeEveryFrameAndEveryEndOfAProcess) {
+    FakeGame game;
+    sim::Runner runner(game, options, out);
+    ASSERT_TRUE(runner.start());
+    std::vector<uint64_t> seen;
+    runner.setFrameObserver([&] { seen.push_back(engine::Director::get().getFrameCount()); });
+    // A wait of 0.5 s, a tap and a key (one frame each), queued touches (none), two frames, and half a
+    // second in the background, where frames still run on the device's clocks but the game stands still.
+    std::istringstream in(
+        "wait 0.5\ntap 10 10\nkey back\ntouch down 1 5 5\nframes 2\nbackground\nwait 0.5\nforeground\n");
+    ASSERT_EQ(runner.runScript(in), 0) << out.str();
+    ASSERT_EQ(seen.size(), 30u + 1 + 1 + 2 + 30);
+    EXPECT_EQ(seen[33], 34u) << "observed after the frame ran";
+    EXPECT_EQ(seen.back(), 34u) << "the background frames left the game where it was";
+
+    // A process that ends is observed once it is gone: by then the game has shut down.
+    std::vector<int> shutdowns;
+    runner.setProcessEndObserver([&] { shutdowns.push_back(game.shutdowns); });
+    ASSERT_TRUE(runner.runLine("restart", 1));
+    runner.finish();
+    EXPECT_EQ(shutdowns, (std::vector<int>{1, 2}));
+}
+
 TEST_F(RunnerTest, TheSameScriptAndSeedPrintTheSameBytes) {
     const std::string script = "frames 3\ntap 100 100\nkey back\nwait 0.5\ndump\nrestart\ndump\n";
     options.seed = 99;

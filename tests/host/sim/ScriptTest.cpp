@@ -49,6 +49,14 @@ TEST(ScriptLine, CommandsParseToTheirArguments) {
     EXPECT_EQ(p.command.name, "a b.png");
     EXPECT_EQ(p.command.index, 3);
 
+    p = parseLine("restart");
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.command.kind, Command::Kind::Restart);
+    EXPECT_FALSE(p.command.scene);
+    p = parseLine("restart 101");
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.command.scene, 101);
+
     EXPECT_EQ(parseLine("# only a comment").command.kind, Command::Kind::None);
     EXPECT_EQ(parseLine("   ").command.kind, Command::Kind::None);
 }
@@ -136,6 +144,8 @@ TEST(ScriptLine, BadLinesAreRefusedWithAReason) {
         {"tap-item a.png 1 2", "tap-item PICTURE [N]"},
         {"tap-item a.png 0", "expected a position from 1"},
         {"tap-item a.png second", "expected a position from 1"},
+        {"restart title", "restart: expected a scene number, not 'title'"},
+        {"restart 99 100", "restart: expected restart [SCENE]"},
     };
     for (const Case& c : cases) {
         auto p = parseLine(c.line);
