@@ -1,6 +1,7 @@
 // afterbell: the game in a desktop window. Minimising the window or leaving it is the phone's
 // "app to the background", coming back is "to the foreground", and closing it ends the game the way the
 // phone's host does: with the pause call that stores the trusted exit time and the heart countdown.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>

@@ -272,7 +272,7 @@ DIALOGS = [
 
 def all_moments(registry):
     """registry: [(number, name)] as the runner lists it. Dialog moments whose scene is not registered yet
-    are left out, and said so."""  # noqa: D401
+    are left out, and said so."""
     numbers = {n for n, _ in registry}
     moments = [DIALOGS[0]]
     moments += [screen_moment(n, name) for n, name in registry]

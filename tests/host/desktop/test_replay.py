@@ -25,6 +25,7 @@ from desktopshot import DesktopUnavailable, VirtualDisplay, find_window, wait_fo
 ARGS = None
 WINDOW = (640, 960)  # design units are window pixels at this size
 SKIP = 77
+QUESTION_PANEL = (252, 242, 218)  # the exit question's panel colour (host/desktop/ExitDialog.cpp)
 
 
 def runner_dump(script, *options):
@@ -94,6 +95,26 @@ class Session:
     def key(self, name):
         self.display.xdotool("key", name)
 
+    def colour_at(self, x, y):
+        from PIL import ImageGrab
+        px, py = (int(v) for v in self.pixel(x, y))
+        return ImageGrab.grab(bbox=(px, py, px + 1, py + 1), xdisplay=self.display.name).getpixel((0, 0))[:3]
+
+    def until(self, holds, seconds, what):
+        deadline = time.monotonic() + seconds
+        while not holds():
+            if time.monotonic() > deadline:
+                raise AssertionError("%s: not within %g s\n%s" % (what, seconds, self.output()[-2000:]))
+            time.sleep(0.1)
+
+    def output(self):
+        with open(self.log, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def question_open(self):
+        # The exit question's panel, between its question and its buttons, in the middle of the window.
+        return self.colour_at(WINDOW[0] / 2, WINDOW[1] / 2) == QUESTION_PANEL
+
     def away(self, seconds):
         """Focus goes to another window (the app to the background) and comes back."""
         others = [w for w in self.display.xdotool("search", "--name", "").split() if w != self.window]
@@ -145,6 +166,19 @@ class ReplayTest(unittest.TestCase):
             # The database keeps booleans as integers: compared by value.
             self.assertEqual(on_disk[key], int(value) if isinstance(value, bool) else value, key)
 
+    @staticmethod
+    def enter_the_level_map(session, challenge):
+        """Taps challenge mode until the level map is on (the title page takes touches once it has come in)."""
+        for _ in range(10):
+            session.click(*challenge)
+            try:
+                session.until(lambda: "nextScene === 100" in session.output(), 3, "the level map asked for")
+                break
+            except AssertionError:
+                continue
+        # The loading screen is released once the map has taken over.
+        session.until(lambda: session.output().count("释放加载") >= 2, 30, "the level map")
+
     def test_a_recorded_session_replays_to_the_same_state(self):
         data = os.path.join(self.folder, "data")
         os.mkdir(data)
@@ -155,13 +189,14 @@ class ReplayTest(unittest.TestCase):
 
         record = os.path.join(self.folder, "first.sim")
         session = Session(self.display, data, record)
-        time.sleep(3)                       # the title page's buttons take touches after its entrance
+        time.sleep(1)
         session.key("Escape")               # the exit question, answered "no"
-        time.sleep(2)
+        session.until(session.question_open, 20, "the exit question")
+        time.sleep(1)                       # its buttons have come in
         session.click(430, 410)
-        time.sleep(1.5)
-        session.click(*challenge)           # challenge mode: the level map and its first-visit gift
-        time.sleep(8)
+        session.until(lambda: not session.question_open(), 20, "the exit question closing")
+        self.enter_the_level_map(session, challenge)
+        time.sleep(4)                       # the first-visit gift's notice slides in
         session.click(*gift)
         time.sleep(2)
         session.drag(285, 400, 285, 470)    # a swipe over the map
@@ -187,9 +222,7 @@ class ReplayTest(unittest.TestCase):
         # The next session starts from what the first one stored.
         second = os.path.join(self.folder, "second.sim")
         session = Session(self.display, data, second)
-        time.sleep(3)
-        session.click(*challenge)
-        time.sleep(3)
+        self.enter_the_level_map(session, challenge)
         session.close()
         with open(second) as f:
             script = f.read()
