@@ -3,6 +3,7 @@ request to end the app without asking): the program runs on a virtual X display,
 xdotool, and the window is read back from the display."""
 
 import os
+import random
 import shutil
 import signal
 import subprocess
@@ -19,18 +20,25 @@ class VirtualDisplay:
         xvfb = shutil.which("Xvfb")
         if not xvfb or not shutil.which("xdotool"):
             raise DesktopUnavailable("Xvfb and xdotool are needed (scripts/setup installs them)")
-        read, write = os.pipe()
-        self.proc = subprocess.Popen([xvfb, "-displayfd", str(write), "-screen", "0", "%dx%dx24" % (width, height),
-                                      "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
-        os.close(write)
-        # Xvfb writes the display number it chose once it takes connections.
-        with os.fdopen(read) as f:
-            number = f.readline().strip()
-        if not number:
-            self.close()
-            raise DesktopUnavailable("Xvfb did not start")
-        self.name = ":" + number
+        # A display number of its own, picked at random among high ones: X clients try the abstract socket
+        # of a number first, and another server on this machine (in another sandbox, with a /tmp of its own)
+        # may hold a low one that this server's lock files know nothing of.
+        rng = random.Random()
+        for _ in range(20):
+            number = rng.randrange(200, 30000)
+            read, write = os.pipe()
+            self.proc = subprocess.Popen([xvfb, ":%d" % number, "-displayfd", str(write), "-screen", "0",
+                                          "%dx%dx24" % (width, height), "-nolisten", "tcp"], pass_fds=(write,),
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(write)
+            # Xvfb writes its display number once it takes connections, and nothing when it could not start.
+            with os.fdopen(read) as f:
+                started = f.readline().strip()
+            if started:
+                self.name = ":" + started
+                return
+            self.proc.wait()
+        raise DesktopUnavailable("Xvfb did not start")
 
     def env(self):
         env = dict(os.environ, DISPLAY=self.name, SDL_AUDIODRIVER="dummy")
