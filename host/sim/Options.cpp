@@ -8,12 +8,17 @@ namespace sim {
 
 const char* const kUsage =
     "usage: afterbell-sim [--script FILE] [--window WxH] [--data DIR] [--assets DIR] [--seed N] [--scene N]\n"
+    "                     [--wall S] [--uptime S] | --scenes\n"
     "Runs the game headless from a script (standard input without --script) and prints one JSON object\n"
-    "a line. Commands: wait S, frames N, tap X Y, touch down|move|up ID X Y, tap-sprite NAME,\n"
+    "a line; --wall and --uptime set the device's clocks at the start, --scenes prints the scene\n"
+    "registry instead. Commands: wait S, frames N, tap X Y, touch down|move|up|cancel ID X Y, tap-sprite "
+    "NAME,\n"
     "tap-item PICTURE [N], key back|menu, background, foreground, host-pause, wall S, boot S, reboot,\n"
     "restart [SCENE], store KEY VALUE, set NAME VALUE, screenshot FILE, dump.\n";
 
 namespace {
+constexpr int64_t kMaxClockSeconds = 253402300799;  // 9999-12-31 23:59:59 UTC
+
 template <class T>
 bool parseWhole(const std::string& text, T& value) {
     const char* end = text.data() + text.size();
@@ -29,8 +34,12 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             out.help = true;
             continue;
         }
+        if (a == "--scenes") {
+            out.listScenes = true;
+            continue;
+        }
         const bool takesValue = a == "--script" || a == "--window" || a == "--data" || a == "--assets" ||
-                                a == "--seed" || a == "--scene";
+                                a == "--seed" || a == "--scene" || a == "--wall" || a == "--uptime";
         if (!takesValue) {
             error = "unknown option " + cli::excerpt(a);
             return false;
@@ -74,6 +83,15 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
                 return false;
             }
             out.runner.startScene = n;
+        } else {
+            // Whole seconds, within what the device's clocks can hold: 0 up to the year 9999.
+            int64_t seconds = 0;
+            if (!parseWhole(v, seconds) || seconds < 0 || seconds > kMaxClockSeconds) {
+                error = a + ": expected whole seconds from 0 to " + std::to_string(kMaxClockSeconds) +
+                        ", not " + cli::excerpt(v);
+                return false;
+            }
+            (a == "--wall" ? out.runner.wall : out.runner.uptime) = seconds;
         }
     }
     return true;

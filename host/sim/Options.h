@@ -12,6 +12,7 @@ struct CommandLine {
     std::string scriptFile;  // "" reads standard input
     bool dataGiven = false;  // else a fresh temporary folder, removed at exit
     bool help = false;
+    bool listScenes = false;  // print the scene registry and exit
 };
 
 // False with a message for an unknown option or a bad value.

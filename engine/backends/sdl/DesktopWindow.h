@@ -39,6 +39,8 @@ class DesktopWindow {
 
     void setOnEnterBackground(std::function<void()> fn);
     void setOnEnterForeground(std::function<void()> fn);
+    // Runs before each frame, once the frame's events have been queued (a recorder of sessions).
+    void setBeforeFrame(std::function<void()> fn);
 
     // Runs the director's frames at its animation interval until the window closes or quit() is called,
     // sleeping between frames.

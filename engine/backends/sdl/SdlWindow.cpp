@@ -39,6 +39,7 @@ struct DesktopWindow::Impl {
     bool quitRequested = false;
     bool sdlStarted = false;
     FramePacer pacer;
+    std::function<void()> beforeFrame;
 };
 
 namespace {
@@ -120,6 +121,9 @@ void DesktopWindow::setOnEnterBackground(std::function<void()> fn) {
 void DesktopWindow::setOnEnterForeground(std::function<void()> fn) {
     impl_->input.onEnterForeground = std::move(fn);
 }
+void DesktopWindow::setBeforeFrame(std::function<void()> fn) {
+    impl_->beforeFrame = std::move(fn);
+}
 void DesktopWindow::quit() {
     impl_->quitRequested = true;
 }
@@ -142,6 +146,7 @@ bool DesktopWindow::runOneFrame() {
     }
     if (m.quitRequested) m.open = false;
     if (!m.open) return false;
+    if (m.beforeFrame) m.beforeFrame();
     Director& d = Director::get();
     // The game's clocks count frames, so every frame advances by exactly one interval.
     d.mainLoop(float(d.getAnimationInterval()));
