@@ -19,4 +19,9 @@ struct CommandLine {
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
 extern const char* const kUsage;
 
+// The options the runner and the programs over it read alike: --window, --seed and --scene, into `runner`.
+// False with a message for a bad value or another name.
+bool parseRunnerOption(const std::string& name, const std::string& value, RunnerOptions& runner,
+                       std::string& error);
+
 }  // namespace sim
