@@ -72,7 +72,10 @@ class Session:
                                          stderr=subprocess.STDOUT)
         if not wait_for_log(self.log, "释放加载", 120, self.proc):
             raise AssertionError("the title page did not come up:\n" + open(self.log).read()[-3000:])
-        self.window = find_window(display, "Afterbell", 60, self.proc.pid)
+        try:
+            self.window = find_window(display, "Afterbell", 60, self.proc.pid)
+        except RuntimeError as e:
+            raise AssertionError("%s\nthe window program said:\n%s" % (e, self.output()[-3000:]))
         geometry = dict(line.split("=", 1) for line in
                         display.xdotool("getwindowgeometry", "--shell", self.window).split())
         self.x0, self.y0 = int(geometry["X"]), int(geometry["Y"])
