@@ -26,7 +26,25 @@ void DesktopHost::finishTheGame() {
     handler();
 }
 
+void DesktopHost::setClocks(Clock wall, Clock uptime) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    wall_ = std::move(wall);
+    uptime_ = std::move(uptime);
+}
+
+int64_t DesktopHost::wallClockSec() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (wall_) return wall_();
+    }
+    return HostBridge::wallClockSec();
+}
+
 int64_t DesktopHost::getSystemUpdateTimeSec() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (uptime_) return uptime_();
+    }
     timespec ts{};
     if (clock_gettime(CLOCK_BOOTTIME, &ts) != 0) {
         engine::log("DesktopHost: cannot read the boot clock (%s)", std::strerror(errno));

@@ -9,6 +9,7 @@
 class DesktopHost : public HostBridge {
   public:
     using ExitHandler = std::function<void()>;
+    using Clock = std::function<int64_t()>;
 
     explicit DesktopHost(ExitHandler onExit = {});
     void setExitHandler(ExitHandler onExit);
@@ -17,8 +18,12 @@ class DesktopHost : public HostBridge {
     void finishTheGame() override;
     // Whole seconds of CLOCK_BOOTTIME; 0 (logged) when the clock cannot be read.
     int64_t getSystemUpdateTimeSec() override;
+    int64_t wallClockSec() override;
+    // While a session is recorded the device's clocks are the recording's, which its replay reads alike.
+    void setClocks(Clock wall, Clock uptime);
 
   private:
     std::mutex mutex_;
     ExitHandler onExit_;
+    Clock wall_, uptime_;
 };

@@ -1,5 +1,7 @@
 #pragma once
 // The window program's command line.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,8 @@ struct DesktopOptions {
     int width = 640, height = 960;  // device pixels
     std::string assetRoot;          // default: the generated placeholders
     std::string dataFolder;         // default: the user's data folder
+    std::optional<uint64_t> seed;   // default: a fresh one each start
+    std::string recordFile;         // "": no recording
     bool help = false;
 };
 

@@ -3,32 +3,17 @@
 #include <SDL.h>
 
 #include <cstdlib>
-#include <cstring>
 
-namespace {
-
-// Drivers that draw into memory only.
-bool isHeadlessDriver(const char* name) {
-    return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
-}
-
-}  // namespace
+#include "sdl/DesktopWindow.h"
 
 std::string noDisplayMessage() {
     // A driver asked for by name is the user's choice, headless ones included.
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     if (chosen && *chosen) return "";
     std::string found;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        found = SDL_GetError();
-    } else {
-        const char* driver = SDL_GetCurrentVideoDriver();
-        if (!isHeadlessDriver(driver)) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            return "";
-        }
-        found = std::string("only SDL's ") + driver + " driver, which shows nothing";
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (engine::startDisplayVideo(found)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return "";
     }
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");

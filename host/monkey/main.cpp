@@ -3,7 +3,6 @@
 #include <malloc.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include "CommandLine.h"
 #include "CrashNote.h"
 #include "Monkey.h"
+#include "Options.h"
 #include "engine/FontEngine.h"
 #include "engine/JsonText.h"
 #include "engine/Log.h"
@@ -49,99 +49,60 @@ struct Args {
     bool help = false;
 };
 
-template <class T>
-bool whole(const std::string& text, T& value) {
-    const char* end = text.data() + text.size();
-    auto r = std::from_chars(text.data(), end, value);
-    return !text.empty() && r.ec == std::errc() && r.ptr == end;
-}
-
 bool parse(const std::vector<std::string>& args, Args& out, std::string& error) {
     bool scriptGiven = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--help" || a == "-h") {
-            out.help = true;
-            continue;
-        }
-        if (a == "--keep-script" || a == "--report" || a == "--echo-log") {
-            (a == "--keep-script" ? out.options.keepScript
-             : a == "--report"    ? out.report
-                                  : out.echoLog) = true;
-            continue;
-        }
-        const bool takesValue = a == "--seconds" || a == "--hours" || a == "--seed" || a == "--window" ||
-                                a == "--scene" || a == "--assets" || a == "--data" || a == "--script" ||
-                                a == "--output" || a == "--live-ceiling" || a == "--tour-seconds";
-        if (!takesValue) {
-            error = "unknown option " + cli::excerpt(a);
-            return false;
-        }
-        if (i + 1 >= args.size()) {
-            error = a + " needs a value";
-            return false;
-        }
-        const std::string& v = args[++i];
-        monkey::MonkeyOptions& o = out.options;
-        if (a == "--seconds" || a == "--hours") {
-            double n = 0;
-            // A year of game time at the most: more is a typo.
-            if (!whole(v, n) || !std::isfinite(n) || n <= 0 ||
-                n * (a == "--hours" ? 3600 : 1) > 86400.0 * 365) {
-                error = a + ": expected a positive number up to a year, not " + cli::excerpt(v);
+    monkey::MonkeyOptions& o = out.options;
+    const cli::OptionNames names{{"--keep-script", "--report", "--echo-log"},
+                                 {"--seconds", "--hours", "--seed", "--window", "--scene", "--assets",
+                                  "--data", "--script", "--output", "--live-ceiling", "--tour-seconds"}};
+    bool ok = cli::walkOptions(
+        args, names, out.help,
+        [&](const std::string& a, const std::string& v, std::string& err) {
+            if (a == "--keep-script" || a == "--report" || a == "--echo-log") {
+                (a == "--keep-script" ? o.keepScript : a == "--report" ? out.report : out.echoLog) = true;
+            } else if (a == "--seconds" || a == "--hours") {
+                double n = 0;
+                // A year of game time at the most: more is a typo.
+                if (!cli::parseWhole(v, n) || !std::isfinite(n) || n <= 0 ||
+                    n * (a == "--hours" ? 3600 : 1) > 86400.0 * 365) {
+                    err = a + ": expected a positive number up to a year, not " + cli::excerpt(v);
+                    return false;
+                }
+                o.seconds = a == "--hours" ? n * 3600 : n;
+            } else if (a == "--seed" || a == "--window" || a == "--scene") {
+                return sim::parseRunnerOption(a, v, o.runner, err);
+            } else if (a == "--tour-seconds") {
+                if (!cli::parseWhole(v, o.tourSeconds) || !std::isfinite(o.tourSeconds) ||
+                    o.tourSeconds < 0 || o.tourSeconds > 86400) {
+                    err = "--tour-seconds: expected a number of seconds from 0 to 86400, not " +
+                          cli::excerpt(v);
+                    return false;
+                }
+            } else if (a == "--live-ceiling") {
+                if (!cli::parseWhole(v, o.liveCeiling) || o.liveCeiling == 0) {
+                    err = "--live-ceiling: expected a positive count, not " + cli::excerpt(v);
+                    return false;
+                }
+            } else if (v.empty()) {
+                err = a + ": empty name";
                 return false;
+            } else if (a == "--assets") {
+                o.runner.assetRoot = v;
+                o.assetsGiven = true;
+            } else if (a == "--data") {
+                o.runner.dataFolder = v;
+                out.dataGiven = true;
+            } else if (a == "--script") {
+                o.scriptFile = v;
+                scriptGiven = true;
+            } else {
+                o.outputFile = v;
             }
-            o.seconds = a == "--hours" ? n * 3600 : n;
-        } else if (a == "--seed") {
-            if (!whole(v, o.runner.seed)) {
-                error = "--seed: expected a non-negative integer, not " + cli::excerpt(v);
-                return false;
-            }
-        } else if (a == "--window") {
-            int w = 0, h = 0;
-            if (!cli::parseWindowSize(v, w, h, error)) {
-                error = "--window: " + error;
-                return false;
-            }
-            o.runner.window = engine::Size(float(w), float(h));
-        } else if (a == "--scene") {
-            int n = 0;
-            if (!whole(v, n)) {
-                error = "--scene: expected a scene number, not " + cli::excerpt(v);
-                return false;
-            }
-            o.runner.startScene = n;
-        } else if (a == "--tour-seconds") {
-            if (!whole(v, o.tourSeconds) || !std::isfinite(o.tourSeconds) || o.tourSeconds < 0 ||
-                o.tourSeconds > 86400) {
-                error =
-                    "--tour-seconds: expected a number of seconds from 0 to 86400, not " + cli::excerpt(v);
-                return false;
-            }
-        } else if (a == "--live-ceiling") {
-            if (!whole(v, o.liveCeiling) || o.liveCeiling == 0) {
-                error = "--live-ceiling: expected a positive count, not " + cli::excerpt(v);
-                return false;
-            }
-        } else if (v.empty()) {
-            error = a + ": empty name";
-            return false;
-        } else if (a == "--assets") {
-            o.runner.assetRoot = v;
-            o.assetsGiven = true;
-        } else if (a == "--data") {
-            o.runner.dataFolder = v;
-            out.dataGiven = true;
-        } else if (a == "--script") {
-            o.scriptFile = v;
-            scriptGiven = true;
-        } else if (a == "--output") {
-            o.outputFile = v;
-        }
-    }
-    if (!scriptGiven)
-        out.options.scriptFile = "monkey-seed" + std::to_string(out.options.runner.seed) + ".sim";
-    return true;
+            return true;
+        },
+        error);
+    if (ok && !scriptGiven) o.scriptFile = "monkey-seed" + std::to_string(o.runner.seed) + ".sim";
+    return ok;
 }
 
 int usageError(const std::string& message) {

@@ -14,6 +14,37 @@ bool parseSide(std::string_view text, int& out) {
 }
 }  // namespace
 
+bool walkOptions(const std::vector<std::string>& args, const OptionNames& names, bool& help,
+                 const OptionTaker& take, std::string& error) {
+    auto among = [](std::initializer_list<std::string_view> list, const std::string& a) {
+        for (std::string_view n : list)
+            if (n == a) return true;
+        return false;
+    };
+    static const std::string kNoValue;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            help = true;
+            continue;
+        }
+        if (among(names.flags, a)) {
+            if (!take(a, kNoValue, error)) return false;
+            continue;
+        }
+        if (!among(names.valued, a)) {
+            error = "unknown option " + excerpt(a);
+            return false;
+        }
+        if (i + 1 >= args.size() || (names.emptyIsMissing && args[i + 1].empty())) {
+            error = a + " needs a value";
+            return false;
+        }
+        if (!take(a, args[++i], error)) return false;
+    }
+    return true;
+}
+
 bool parseWindowSize(std::string_view text, int& width, int& height, std::string& error) {
     std::size_t x = text.find_first_of("xX");
     int w = 0, h = 0;

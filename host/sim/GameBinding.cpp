@@ -28,8 +28,9 @@ std::string className(const std::type_info& type) {
     return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
-GameBinding::GameBinding() {
-    auto host = std::make_unique<ScriptedHost>();
+GameBinding::GameBinding(std::optional<int64_t> wall, std::optional<int64_t> uptime) {
+    auto host = std::make_unique<ScriptedHost>(wall.value_or(ScriptedHost::kDefaultWall),
+                                               uptime.value_or(ScriptedHost::kDefaultUptime));
     host_ = host.get();
     HostBridge::install(std::move(host));
 }
@@ -60,6 +61,12 @@ bool GameBinding::launch(std::optional<int> startScene, std::string& error) {
 
 bool GameBinding::hasScene(int number) {
     return SceneRegistry::find(number) != nullptr;
+}
+
+std::vector<std::pair<int, std::string>> GameBinding::scenes() {
+    std::vector<std::pair<int, std::string>> out;
+    for (const SceneEntry& e : SceneRegistry::entries()) out.emplace_back(e.number, e.name);
+    return out;
 }
 
 void GameBinding::shutdown() {
@@ -107,6 +114,10 @@ HostState GameBinding::host() {
 }
 
 std::vector<std::pair<std::string, std::string>> GameBinding::properties() {
+    return gameProperties();
+}
+
+std::vector<std::pair<std::string, std::string>> GameBinding::gameProperties() {
     std::vector<std::pair<std::string, std::string>> out;
     for (const Global::Property& p : Global::toIns()->properties()) out.emplace_back(p.name, p.toJson());
     return out;
@@ -124,6 +135,10 @@ bool GameBinding::setProperty(const std::string& name, const std::string& text, 
 }
 
 std::optional<int> GameBinding::countdown() {
+    return heartCountdown();
+}
+
+std::optional<int> GameBinding::heartCountdown() {
     if (GlobalSchedule* s = GlobalSchedule::m_pSchedule) return s->getLeftTime();
     return std::nullopt;
 }
@@ -166,6 +181,10 @@ const ScreenState* screenStateOf(engine::Scene* scene) {
 }  // namespace
 
 PlayState GameBinding::playState(engine::Scene* scene) {
+    return playStateOf(scene);
+}
+
+PlayState GameBinding::playStateOf(engine::Scene* scene) {
     PlayState out;
     const ScreenState* state = screenStateOf(scene);
     if (!state) return out;
@@ -182,6 +201,10 @@ PlayState GameBinding::playState(engine::Scene* scene) {
 }
 
 SceneInfo GameBinding::describe(engine::Scene* scene) {
+    return sceneInfo(scene);
+}
+
+SceneInfo GameBinding::sceneInfo(engine::Scene* scene) {
     // A screen's scene holds its layer; the registry names each numbered screen by its layer's class.
     SceneInfo info;
     for (engine::Node* child : scene->getChildren()) {

@@ -39,13 +39,6 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kMaxQuoted = 200;  // bytes of a message or a command line in an error object
 constexpr uint64_t kFramesPerSecond = 60;
 
-// Design units to the hundredth: float transforms leave noise in the last digits that would make a box at
-// 320 print as 319.99997.
-double rounded(float v) {
-    double r = std::round(double(v) * 100) / 100;
-    return r == 0 ? 0.0 : r;  // no "-0"
-}
-
 const char* transitionKind(const engine::TransitionScene& t) {
     if (dynamic_cast<const engine::TransitionFade*>(&t)) return "fade";
     if (const auto* page = dynamic_cast<const engine::TransitionPageTurn*>(&t))
@@ -285,27 +278,10 @@ void Runner::printDump() {
     // A transition is the running scene and holds no nodes of its own: no items, labels or play state.
     engine::Scene* screen = transition ? nullptr : running;
     contents_.collect(screen);
-    j.key("items").beginArray();
-    for (const ItemInfo& item : contents_.items()) {
-        j.beginObject().key("picture");
-        if (item.picture)
-            j.value(*item.picture);
-        else
-            j.null();
-        j.key("tag").value(item.tag);
-        j.key("x").value(rounded(item.box.midX())).key("y").value(rounded(item.box.midY()));
-        j.key("w").value(rounded(item.box.size.width)).key("h").value(rounded(item.box.size.height));
-        j.key("visible").value(item.visible).key("enabled").value(item.enabled);
-        j.endObject();
-    }
-    j.endArray();
-    j.key("labels").beginArray();
-    for (const LabelInfo& label : contents_.labels()) {
-        j.beginObject().key("text").value(*label.text);
-        j.key("x").value(rounded(label.box.midX())).key("y").value(rounded(label.box.midY()));
-        j.key("visible").value(label.visible).endObject();
-    }
-    j.endArray();
+    j.key("items");
+    contents_.writeItems(j);
+    j.key("labels");
+    contents_.writeLabels(j);
 
     PlayState play = screen ? game_.playState(screen) : PlayState{};
     j.key("game");

@@ -25,6 +25,9 @@ struct RunnerOptions {
     std::string assetRoot;          // asset folder
     uint64_t seed = 1;
     std::optional<int> startScene;
+    // The device's clocks at the start (seconds since 1970, seconds since boot); the host's defaults
+    // when unset. A recorded desktop session starts where the desktop's clocks stood.
+    std::optional<int64_t> wall, uptime;
 };
 
 class Runner {

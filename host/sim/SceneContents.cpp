@@ -1,6 +1,9 @@
 #include "SceneContents.h"
 
+#include <cmath>
+
 #include "engine/CharMapLabel.h"
+#include "engine/JsonText.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Node.h"
@@ -8,6 +11,13 @@
 
 namespace sim {
 namespace {
+
+// Design units to the hundredth: float transforms leave noise in the last digits that would make a box at
+// 320 print as 319.99997.
+double rounded(float v) {
+    double r = std::round(double(v) * 100) / 100;
+    return r == 0 ? 0.0 : r;  // no "-0"
+}
 
 const std::string* normalPicture(const engine::MenuItem* item) {
     if (const auto* toggle = dynamic_cast<const engine::ToggleMenuItem*>(item)) {
@@ -73,6 +83,33 @@ const ItemInfo* SceneContents::findVisibleItem(const std::string& picture, int n
         if (--n == 0) return &item;
     }
     return nullptr;
+}
+
+void SceneContents::writeItems(engine::json::Writer& j) const {
+    j.beginArray();
+    for (const ItemInfo& item : items_) {
+        j.beginObject().key("picture");
+        if (item.picture)
+            j.value(*item.picture);
+        else
+            j.null();
+        j.key("tag").value(item.tag);
+        j.key("x").value(rounded(item.box.midX())).key("y").value(rounded(item.box.midY()));
+        j.key("w").value(rounded(item.box.size.width)).key("h").value(rounded(item.box.size.height));
+        j.key("visible").value(item.visible).key("enabled").value(item.enabled);
+        j.endObject();
+    }
+    j.endArray();
+}
+
+void SceneContents::writeLabels(engine::json::Writer& j) const {
+    j.beginArray();
+    for (const LabelInfo& label : labels_) {
+        j.beginObject().key("text").value(*label.text);
+        j.key("x").value(rounded(label.box.midX())).key("y").value(rounded(label.box.midY()));
+        j.key("visible").value(label.visible).endObject();
+    }
+    j.endArray();
 }
 
 }  // namespace sim

@@ -10,7 +10,10 @@
 
 namespace engine {
 class Node;
+namespace json {
+class Writer;
 }
+}  // namespace engine
 
 namespace sim {
 
@@ -37,6 +40,9 @@ class SceneContents {
     const std::vector<LabelInfo>& labels() const { return labels_; }
     // The n-th (from 1) visible item whose normal picture is `picture`; null when there are fewer.
     const ItemInfo* findVisibleItem(const std::string& picture, int n) const;
+    // The lists as the dump prints them (arrays of objects, boxes to the hundredth of a design unit).
+    void writeItems(engine::json::Writer& out) const;
+    void writeLabels(engine::json::Writer& out) const;
 
   private:
     struct Context {

@@ -168,15 +168,18 @@ ParseResult parseLine(std::string_view line) {
         if (!expectArgs(2, "tap X Y") || !point(w[1], w[2])) return fail(error);
         c.kind = Command::Kind::Tap;
     } else if (op == "touch") {
-        if (!expectArgs(4, "touch down|move|up ID X Y")) return fail(error);
+        if (!expectArgs(4, "touch down|move|up|cancel ID X Y")) return fail(error);
         if (w[1] == "down")
             c.phase = engine::TouchPhase::Began;
         else if (w[1] == "move")
             c.phase = engine::TouchPhase::Moved;
         else if (w[1] == "up")
             c.phase = engine::TouchPhase::Ended;
+        // The system took the touch away (the app left the screen with a finger down).
+        else if (w[1] == "cancel")
+            c.phase = engine::TouchPhase::Cancelled;
         else
-            return fail("touch: expected down, move or up, not '" + w[1] + "'");
+            return fail("touch: expected down, move, up or cancel, not '" + w[1] + "'");
         if (!parseInt(w[2], c.id) || c.id < 0) return fail("touch: bad finger id '" + w[2] + "'");
         if (!point(w[3], w[4])) return fail(error);
         c.kind = Command::Kind::Touch;

@@ -64,6 +64,16 @@ int main(int argc, char** argv) {
         std::fputs(sim::kUsage, stdout);
         return 0;
     }
+    if (cmd.listScenes) {
+        // One object a line, so tools can visit every screen without a list of their own.
+        for (const auto& [number, name] : sim::GameBinding::scenes()) {
+            engine::json::Writer j;
+            j.beginObject().key("scene").value(number).key("screen").value(name).endObject();
+            std::cout << j.str() << '\n';
+        }
+        std::cout << std::flush;
+        return 0;
+    }
 
     std::ifstream file;
     if (!cmd.scriptFile.empty()) {
@@ -102,7 +112,7 @@ int main(int argc, char** argv) {
 #endif
     int status = 0;
     {
-        sim::GameBinding game;
+        sim::GameBinding game(cmd.runner.wall, cmd.runner.uptime);
         sim::Runner runner(game, cmd.runner, std::cout);
         if (!runner.start())
             status = 1;

@@ -15,11 +15,14 @@ Bytes packedSeed(const Bytes& source, const char* key = packedFileKey()) {
     return file;
 }
 
+// The header fields of a packed file; a file too short to hold the field is left as it is.
 void put32(Bytes& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    if (b.size() < at + 4) return;
+    for (size_t i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 uint32_t get32(const Bytes& b, size_t at) {
+    if (b.size() < at + 4) return 0;
     return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
            static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }

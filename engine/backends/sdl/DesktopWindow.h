@@ -20,8 +20,12 @@ struct WindowOptions {
     bool softwareOnly = false;
 };
 
-// Reads a device size written "WxH" (e.g. "1080x1920"); false, leaving the outputs alone, otherwise.
-bool parseWindowSize(const std::string& text, int& width, int& height);
+// Starts SDL's video on a driver that shows windows. Left to itself SDL takes the first driver that starts,
+// and when the display is slow to answer (a loaded machine) that can be its offscreen one, whose windows
+// are on no screen; so a stand-in (offscreen, dummy) is kept only when SDL_VIDEODRIVER names a driver on
+// purpose, and otherwise each real driver is tried by name. False, with video stopped and what was found
+// in `problem`, when none starts. A true start is balanced by SDL_QuitSubSystem(VIDEO | EVENTS).
+bool startDisplayVideo(std::string& problem);
 
 class DesktopWindow {
   public:
@@ -39,6 +43,8 @@ class DesktopWindow {
 
     void setOnEnterBackground(std::function<void()> fn);
     void setOnEnterForeground(std::function<void()> fn);
+    // Runs before each frame, once the frame's events have been queued (a recorder of sessions).
+    void setBeforeFrame(std::function<void()> fn);
 
     // Runs the director's frames at its animation interval until the window closes or quit() is called,
     // sleeping between frames.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "engine/Director.h"
@@ -12,21 +13,6 @@
 #include "sdl/SdlRenderer.h"
 
 namespace engine {
-
-bool parseWindowSize(const std::string& text, int& width, int& height) {
-    std::size_t x = text.find_first_of("xX");
-    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
-    auto number = [](const std::string& s, int& out) {
-        if (s.empty() || s.size() > 5 || s.find_first_not_of("0123456789") != std::string::npos) return false;
-        out = std::atoi(s.c_str());
-        return out > 0;
-    };
-    int w = 0, h = 0;
-    if (!number(text.substr(0, x), w) || !number(text.substr(x + 1), h)) return false;
-    width = w;
-    height = h;
-    return true;
-}
 
 struct DesktopWindow::Impl {
     SDL_Window* window = nullptr;
@@ -39,6 +25,7 @@ struct DesktopWindow::Impl {
     bool quitRequested = false;
     bool sdlStarted = false;
     FramePacer pacer;
+    std::function<void()> beforeFrame;
 };
 
 namespace {
@@ -55,12 +42,41 @@ bool displayMatchesFrameRate(SDL_Window* window, double interval) {
         return false;
     return std::fabs(mode.refresh_rate - 1.0 / interval) <= 1.0;
 }
+
+// SDL's stand-in drivers draw where nobody sees: a window program that starts on one has failed.
+bool drawsNowhere(const char* driver) {
+    return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
 }  // namespace
+
+bool startDisplayVideo(std::string& problem) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        problem = SDL_GetError();
+        return false;
+    }
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((asked && *asked) || !drawsNowhere(SDL_GetCurrentVideoDriver())) return true;
+    const char* first = SDL_GetCurrentVideoDriver();
+    problem = std::string("only SDL's ") + (first ? first : "(no)") + " driver, which shows nothing";
+    log("DesktopWindow: SDL started its %s video driver; trying the display drivers by name",
+        first ? first : "(no)");
+    SDL_VideoQuit();
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (drawsNowhere(name)) continue;
+        if (SDL_VideoInit(name) == 0) {
+            problem.clear();
+            return true;
+        }
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return false;
+}
 
 DesktopWindow::DesktopWindow(const WindowOptions& o) : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        log("DesktopWindow: SDL video could not start: %s", SDL_GetError());
+    if (std::string problem; !startDisplayVideo(problem)) {
+        log("DesktopWindow: no display to open a window on: %s", problem.c_str());
         return;
     }
     m.sdlStarted = true;
@@ -89,6 +105,10 @@ DesktopWindow::DesktopWindow(const WindowOptions& o) : impl_(std::make_unique<Im
     m.renderer = std::make_unique<SdlRenderer>(m.sdlRenderer);
     int cw = w, ch = h;
     SDL_GetWindowSize(m.window, &cw, &ch);
+    // Which display system and renderer a player's window got: the first thing to know of a report.
+    const char* video = SDL_GetCurrentVideoDriver();
+    log("DesktopWindow: %dx%d window on %s, %s renderer", cw, ch, video ? video : "no video driver",
+        info.name ? info.name : "an unnamed");
     Director& d = Director::get();
     d.setWindowSize(Size(float(cw), float(ch)));
     d.setRenderer(m.renderer.get());
@@ -120,6 +140,9 @@ void DesktopWindow::setOnEnterBackground(std::function<void()> fn) {
 void DesktopWindow::setOnEnterForeground(std::function<void()> fn) {
     impl_->input.onEnterForeground = std::move(fn);
 }
+void DesktopWindow::setBeforeFrame(std::function<void()> fn) {
+    impl_->beforeFrame = std::move(fn);
+}
 void DesktopWindow::quit() {
     impl_->quitRequested = true;
 }
@@ -142,6 +165,7 @@ bool DesktopWindow::runOneFrame() {
     }
     if (m.quitRequested) m.open = false;
     if (!m.open) return false;
+    if (m.beforeFrame) m.beforeFrame();
     Director& d = Director::get();
     // The game's clocks count frames, so every frame advances by exactly one interval.
     d.mainLoop(float(d.getAnimationInterval()));

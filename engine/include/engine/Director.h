@@ -78,6 +78,16 @@ public:
     // Input from the host, delivered at step 2 of the next frame. Positions in window pixels.
     void queueTouch(TouchPhase phase, int id, Vec2 pixels);
     void queueKey(Key key);
+    // One input as the host queued it: a key, or a touch of finger `id` at window pixels.
+    struct QueuedInput {
+        bool isKey = false;
+        Key key = Key::Back;
+        TouchPhase phase = TouchPhase::Began;
+        int id = 0;
+        Vec2 pixels;
+    };
+    // Told of every input as it is queued, in order (a recorder of sessions); empty to stop. Reset clears it.
+    void setInputObserver(std::function<void(const QueuedInput&)> observer);
 
     Scheduler& getScheduler();
     ActionManager& getActionManager();

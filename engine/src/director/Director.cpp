@@ -45,6 +45,7 @@ struct Director::Impl {
         Vec2 pixels;
     };
     std::vector<InputEvent> input, deliveringInput;
+    std::function<void(const QueuedInput&)> inputObserver;
     std::unordered_map<int, RefPtr<Touch>> activeTouches;
     TouchSet oneTouch;
 
@@ -142,6 +143,7 @@ void Director::queueTouch(TouchPhase phase, int id, Vec2 pixels) {
     e.id = id;
     e.pixels = pixels;
     impl_->input.push_back(e);
+    if (impl_->inputObserver) impl_->inputObserver(QueuedInput{false, Key::Back, phase, id, pixels});
 }
 
 void Director::queueKey(Key key) {
@@ -149,6 +151,11 @@ void Director::queueKey(Key key) {
     e.isKey = true;
     e.key = key;
     impl_->input.push_back(e);
+    if (impl_->inputObserver) impl_->inputObserver(QueuedInput{true, key, TouchPhase::Began, 0, Vec2()});
+}
+
+void Director::setInputObserver(std::function<void(const QueuedInput&)> observer) {
+    impl_->inputObserver = std::move(observer);
 }
 
 Scheduler& Director::getScheduler() { return impl_->scheduler; }
@@ -303,6 +310,7 @@ void Director::reset() {
     running.reset();
     m.activeTouches.clear();
     m.input.clear();
+    m.inputObserver = nullptr;
     {
         std::lock_guard<std::mutex> lock(m.taskMutex);
         m.tasks.clear();

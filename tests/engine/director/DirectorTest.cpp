@@ -203,3 +203,29 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{1280, 1920, ResolutionPolicy::ShowAll, 640, 960, 0, 0},
         // Show-all on a taller window: the whole design screen, bordered.
         LayoutCase{1080, 1920, ResolutionPolicy::ShowAll, 640, 960, 0, 0}));
+
+// A recorder of sessions sees each input as the host queues it, in order, and nothing after a reset.
+TEST_F(DirectorTest, TheInputObserverSeesEveryQueuedInputInOrderUntilAReset) {
+    CountingLayer* layer;
+    run(sceneWith(&layer));
+    std::vector<Director::QueuedInput> seen;
+    director().setInputObserver([&seen](const Director::QueuedInput& in) { seen.push_back(in); });
+    director().queueTouch(TouchPhase::Began, 3, Vec2(10, 20));
+    director().queueKey(Key::Menu);
+    director().queueTouch(TouchPhase::Cancelled, 3, Vec2(11, 21));
+    step();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_FALSE(seen[0].isKey);
+    EXPECT_EQ(seen[0].phase, TouchPhase::Began);
+    EXPECT_EQ(seen[0].id, 3);
+    EXPECT_FLOAT_EQ(seen[0].pixels.x, 10);
+    EXPECT_FLOAT_EQ(seen[0].pixels.y, 20);
+    EXPECT_TRUE(seen[1].isKey);
+    EXPECT_EQ(seen[1].key, Key::Menu);
+    EXPECT_EQ(seen[2].phase, TouchPhase::Cancelled);
+    EXPECT_EQ(layer->touches, 1) << "observing changes nothing of the delivery";
+
+    director().reset();
+    director().queueKey(Key::Back);
+    EXPECT_EQ(seen.size(), 3u);
+}

@@ -32,24 +32,6 @@ class KeyProbe : public engine::Layer {
 };
 }  // namespace
 
-TEST(WindowSize, ParsesWidthByHeight) {
-    struct Case {
-        const char* text;
-        bool ok;
-        int w, h;
-    };
-    const Case cases[] = {
-        {"640x960", true, 640, 960}, {"1080X1920", true, 1080, 1920}, {"x960", false, 0, 0},
-        {"640x", false, 0, 0},       {"640*960", false, 0, 0},        {"-1x5", false, 0, 0},
-        {"0x960", false, 0, 0},      {"64 0x960", false, 0, 0},       {"999999x2", false, 0, 0}};
-    for (const Case& c : cases) {
-        int w = 0, h = 0;
-        EXPECT_EQ(engine::parseWindowSize(c.text, w, h), c.ok) << c.text;
-        EXPECT_EQ(w, c.w) << c.text;
-        EXPECT_EQ(h, c.h) << c.text;
-    }
-}
-
 TEST_F(DesktopWindowTest, OpensAtTheDeviceSizeRunsFramesAndEndsWhenClosed) {
     engine::WindowOptions options;
     options.width = 320;

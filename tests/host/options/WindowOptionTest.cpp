@@ -57,6 +57,29 @@ TEST(WindowOption, BothProgramsTakeAndRefuseTheSameSizes) {
     }
 }
 
+// The seed and the recording file: a recorded session names its seed, so the window can start from it.
+TEST(WindowOption, TheWindowProgramTakesASeedAndARecordingFile) {
+    DesktopOptions o;
+    std::string error;
+    ASSERT_TRUE(parseDesktopOptions({"--seed", "18446744073709551615", "--record", "s.sim"}, o, error))
+        << error;
+    EXPECT_EQ(o.seed, 18446744073709551615u);
+    EXPECT_EQ(o.recordFile, "s.sim");
+    DesktopOptions defaults;
+    ASSERT_TRUE(parseDesktopOptions({}, defaults, error));
+    EXPECT_FALSE(defaults.seed.has_value());
+    EXPECT_TRUE(defaults.recordFile.empty());
+    for (const auto& bad : std::vector<std::vector<std::string>>{{"--seed", "-1"},
+                                                                 {"--seed", "7x"},
+                                                                 {"--seed", "18446744073709551616"},
+                                                                 {"--record"},
+                                                                 {"--record", ""}}) {
+        DesktopOptions refused;
+        EXPECT_FALSE(parseDesktopOptions(bad, refused, error)) << bad[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
 TEST(WindowOption, AnExcerptKeepsWholeCharactersAndSaysWhatIsLeftOut) {
     EXPECT_EQ(cli::excerpt("short", 10), "short");
     EXPECT_EQ(cli::excerpt("abcdefghij", 4), "abcd... (6 more bytes)");

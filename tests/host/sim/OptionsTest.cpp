@@ -28,6 +28,16 @@ TEST(RunnerCommandLine, OptionsFillTheRunnerSettings) {
     EXPECT_EQ(defaults.runner.window.height, 960);
     EXPECT_FALSE(defaults.dataGiven);
     EXPECT_FALSE(defaults.runner.startScene.has_value());
+    EXPECT_FALSE(defaults.runner.wall.has_value());
+    EXPECT_FALSE(defaults.runner.uptime.has_value());
+    EXPECT_FALSE(defaults.listScenes);
+
+    sim::CommandLine clocks;
+    ASSERT_TRUE(sim::parseCommandLine({"--wall", "1800000000", "--uptime", "0", "--scenes"}, clocks, error))
+        << error;
+    EXPECT_EQ(clocks.runner.wall, 1800000000);
+    EXPECT_EQ(clocks.runner.uptime, 0);
+    EXPECT_TRUE(clocks.listScenes);
 }
 
 TEST(RunnerCommandLine, BadOptionsAreRefused) {
@@ -35,6 +45,7 @@ TEST(RunnerCommandLine, BadOptionsAreRefused) {
         {"--fast"},           {"--window"},          {"--window", "1080"},  {"--window", "0x960"},
         {"--window", "x960"}, {"--window", "64x-1"}, {"--window", "9x9x9"}, {"--seed", "-1"},
         {"--seed", "ten"},    {"--scene", "99.5"},   {"--data", ""},        {"--assets", ""},
+        {"--wall", "-1"},     {"--wall", "1.5"},     {"--uptime"},          {"--wall", "253402300800"},
     };
     for (const auto& args : cases) {
         sim::CommandLine cmd;

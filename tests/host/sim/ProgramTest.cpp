@@ -67,4 +67,22 @@ TEST(SimProgram, EveryCommandLineThatCannotBeUsedExitsWithTheUsageStatus) {
     EXPECT_EQ(runProgram("--scene 99", folder.write("bad.sim", "frames 1\nwobble\n")).status, 1);
 }
 
+// Tools visit every screen from this list, so a screen that lands in the registry is visited unasked.
+TEST(SimProgram, TheSceneListIsTheRegistryOneObjectALine) {
+    testing_support::TempDir folder;
+    Outcome o = runProgram("--scenes", "/dev/null");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out.rfind("{\"scene\":99,\"screen\":\"TitlePage\"}\n", 0), 0u) << o.out;
+    EXPECT_NE(o.out.find("{\"scene\":100,\"screen\":\"ChoiceGame\"}\n"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("{\"scene\":101,\"screen\":\"DianMing\"}\n"), std::string::npos) << o.out;
+}
+
+// A recorded desktop session starts where the desktop's clocks stood.
+TEST(SimProgram, TheDeviceClocksStartWhereTheOptionsSay) {
+    testing_support::TempDir folder;
+    Outcome o = runProgram("--wall 1800000000 --uptime 50", folder.write("d.sim", "frames 61\ndump\n"));
+    EXPECT_EQ(o.status, 0);
+    EXPECT_NE(o.out.find("\"host\":{\"wall\":1800000001,\"uptime\":51,"), std::string::npos) << o.out;
+}
+
 }  // namespace

@@ -26,6 +26,9 @@ TEST(ScriptLine, CommandsParseToTheirArguments) {
     EXPECT_EQ(p.command.id, 2);
     EXPECT_FLOAT_EQ(p.command.x, 10.5f);
     EXPECT_FLOAT_EQ(p.command.y, -3.0f);
+    p = parseLine("touch cancel 0 1 2");
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.command.phase, engine::TouchPhase::Cancelled);
 
     p = parseLine("wall -3600");
     ASSERT_TRUE(p.ok) << p.error;
@@ -123,7 +126,7 @@ TEST(ScriptLine, BadLinesAreRefusedWithAReason) {
         {"boot 31536001", "is out of range"},
         {"tap 10", "tap: expected tap X Y"},
         {"tap x 10", "tap: bad point"},
-        {"touch press 0 1 1", "expected down, move or up"},
+        {"touch press 0 1 1", "expected down, move, up or cancel"},
         {"touch down -1 1 1", "bad finger id"},
         {"key home", "expected back or menu"},
         {"dump now", "no arguments"},
