@@ -36,9 +36,8 @@ SDL_BlendMode plainCopyMode(Color4 color, SDL_BlendMode mode) {
 }
 
 // Draws the sprite from a copy stretched (and, unturned, mirrored) to its pixel size; false when there is
-// no such copy to draw from.
-// Copies are kept in `format`, or in `plainFormat` (the target's, when known) for opaque pictures drawn
-// unmodulated and unturned: those become a plain row copy.
+// no such copy to draw from. Copies are kept in `format`, or in `plainFormat` (the target's, when known)
+// for opaque pictures drawn unmodulated and unturned: those become a plain row copy.
 bool drawFromCopy(SDL_Renderer* renderer, ScaledCopies& copies, const SpriteDraw& s, SdlTexture& data,
                   const SDL_Rect& src, const SDL_FRect& dst, SDL_BlendMode mode, double degrees, bool flipH,
                   bool flipV, Uint32 format, Uint32 plainFormat) {

@@ -45,7 +45,6 @@ class SdlRenderer : public Renderer {
     std::size_t geometryDrawCount() const { return geometryDraws_; }
     std::size_t scaledCopyCount() const;
     std::size_t scaledCopyBytes() const;
-    bool isSoftware() const { return software_; }
 
   private:
     struct ClipRect {
