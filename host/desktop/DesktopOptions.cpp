@@ -22,10 +22,7 @@ bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& o
                 out.assetRoot = v;
             } else if (a == "--seed") {
                 uint64_t seed = 0;
-                if (!cli::parseWhole(v, seed)) {
-                    err = "--seed: expected a non-negative integer, not " + cli::excerpt(v);
-                    return false;
-                }
+                if (!cli::parseSeed(v, seed, err)) return false;
                 out.seed = seed;
             } else if (a == "--record") {
                 out.recordFile = v;

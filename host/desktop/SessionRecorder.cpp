@@ -54,25 +54,6 @@ bool plainKey(const std::string& key) {
     return !key.empty() && key.find_first_of(" \t\r\n#\"") == std::string::npos;
 }
 
-void writeStoreValues(engine::json::Writer& j) {
-    j.beginObject();
-    for (const engine::SettingEntry& e : engine::SettingsStore::get().allValues()) {
-        j.key(e.key);
-        switch (e.type) {
-            case engine::SettingType::Integer:
-                j.value(e.integer);
-                break;
-            case engine::SettingType::Bool:
-                j.value(e.boolean);
-                break;
-            case engine::SettingType::Text:
-                j.value(e.text);
-                break;
-        }
-    }
-    j.endObject();
-}
-
 }  // namespace
 
 SessionRecorder::SessionRecorder(std::ostream& out, const Start& start, SecondsNow now)
@@ -224,7 +205,7 @@ void SessionRecorder::end() {
     expect("dump.screen", j.str());
 
     j = engine::json::Writer();
-    writeStoreValues(j);
+    engine::SettingsStore::get().writeJson(j);
     expect("dump.store", j.str());
 
     j = engine::json::Writer();

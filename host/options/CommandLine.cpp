@@ -45,6 +45,12 @@ bool walkOptions(const std::vector<std::string>& args, const OptionNames& names,
     return true;
 }
 
+bool parseSeed(std::string_view text, uint64_t& seed, std::string& error) {
+    if (parseWhole(text, seed)) return true;
+    error = "--seed: expected a non-negative integer, not " + excerpt(text);
+    return false;
+}
+
 bool parseWindowSize(std::string_view text, int& width, int& height, std::string& error) {
     std::size_t x = text.find_first_of("xX");
     int w = 0, h = 0;

@@ -4,6 +4,7 @@
 // cannot be used, and one way to quote what was given.
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -34,6 +35,9 @@ bool parseWhole(std::string_view text, T& value) {
     auto r = std::from_chars(text.data(), end, value);
     return !text.empty() && r.ec == std::errc() && r.ptr == end;
 }
+
+// The value of --seed: a whole number from 0 up. False with the message the programs give for it.
+bool parseSeed(std::string_view text, uint64_t& seed, std::string& error);
 
 // Called for each option in command-line order: `value` is the argument after a valued option, empty for a
 // flag. False, with `error` set, stops the walk.

@@ -63,10 +63,7 @@ bool parseRunnerOption(const std::string& name, const std::string& value, Runner
         }
         runner.window = engine::Size(float(w), float(h));
     } else if (name == "--seed") {
-        if (!cli::parseWhole(value, runner.seed)) {
-            error = "--seed: expected a non-negative integer, not " + cli::excerpt(value);
-            return false;
-        }
+        if (!cli::parseSeed(value, runner.seed, error)) return false;
     } else if (name == "--scene") {
         int n = 0;
         if (!cli::parseWhole(value, n)) {

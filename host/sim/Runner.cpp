@@ -231,22 +231,8 @@ void Runner::printDump() {
     else
         j.null();
 
-    j.key("store").beginObject();
-    for (const engine::SettingEntry& e : engine::SettingsStore::get().allValues()) {
-        j.key(e.key);
-        switch (e.type) {
-            case engine::SettingType::Integer:
-                j.value(e.integer);
-                break;
-            case engine::SettingType::Bool:
-                j.value(e.boolean);
-                break;
-            case engine::SettingType::Text:
-                j.value(e.text);
-                break;
-        }
-    }
-    j.endObject();
+    j.key("store");
+    engine::SettingsStore::get().writeJson(j);
 
     j.key("sounds").beginArray();
     if (auto* rec = dynamic_cast<engine::RecordingAudioDevice*>(&engine::Audio::get().device())) {

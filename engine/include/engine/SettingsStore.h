@@ -21,6 +21,9 @@
 #include <vector>
 
 namespace engine {
+namespace json {
+class Writer;
+}
 
 enum class SettingType { Integer, Bool, Text };
 
@@ -59,6 +62,9 @@ class SettingsStore {
 
     // Every stored key, sorted by key.
     std::vector<SettingEntry> allValues();
+    // allValues() as one JSON object, each value in its own type: the one form in which tools see the
+    // store (the runner's dump, a recorded session's expectations), so they compare alike.
+    void writeJson(json::Writer& out);
     // Forgets every key, in memory and on disk (tests).
     void removeAll();
 

@@ -37,14 +37,7 @@ struct Director::Impl {
     std::mutex taskMutex;
     std::vector<std::function<void()>> tasks, runningTasks;
 
-    struct InputEvent {
-        bool isKey = false;
-        Key key = Key::Back;
-        TouchPhase phase = TouchPhase::Began;
-        int id = 0;
-        Vec2 pixels;
-    };
-    std::vector<InputEvent> input, deliveringInput;
+    std::vector<QueuedInput> input, deliveringInput;
     std::function<void(const QueuedInput&)> inputObserver;
     std::unordered_map<int, RefPtr<Touch>> activeTouches;
     TouchSet oneTouch;
@@ -138,20 +131,15 @@ void Director::postToMainThread(std::function<void()> fn) {
 }
 
 void Director::queueTouch(TouchPhase phase, int id, Vec2 pixels) {
-    Impl::InputEvent e;
-    e.phase = phase;
-    e.id = id;
-    e.pixels = pixels;
+    const QueuedInput e{false, Key::Back, phase, id, pixels};
     impl_->input.push_back(e);
-    if (impl_->inputObserver) impl_->inputObserver(QueuedInput{false, Key::Back, phase, id, pixels});
+    if (impl_->inputObserver) impl_->inputObserver(e);
 }
 
 void Director::queueKey(Key key) {
-    Impl::InputEvent e;
-    e.isKey = true;
-    e.key = key;
+    const QueuedInput e{true, key, TouchPhase::Began, 0, Vec2()};
     impl_->input.push_back(e);
-    if (impl_->inputObserver) impl_->inputObserver(QueuedInput{true, key, TouchPhase::Began, 0, Vec2()});
+    if (impl_->inputObserver) impl_->inputObserver(e);
 }
 
 void Director::setInputObserver(std::function<void(const QueuedInput&)> observer) {
@@ -168,7 +156,7 @@ void Director::deliverInput() {
     m.deliveringInput.swap(m.input);
     // No touches reach either scene while a transition runs.
     m.touches.setEnabled(!m.transition());
-    for (const Impl::InputEvent& e : m.deliveringInput) {
+    for (const QueuedInput& e : m.deliveringInput) {
         if (e.isKey) {
             m.keypad.dispatch(e.key);
             continue;

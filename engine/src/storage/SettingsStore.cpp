@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 #include "storage/SettingsDatabase.h"
 
@@ -248,6 +249,25 @@ bool SettingsStore::isValid() {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->ensureOpen();
     return impl_->db.isOpen();
+}
+
+void SettingsStore::writeJson(json::Writer& j) {
+    j.beginObject();
+    for (const SettingEntry& e : allValues()) {
+        j.key(e.key);
+        switch (e.type) {
+            case SettingType::Integer:
+                j.value(e.integer);
+                break;
+            case SettingType::Bool:
+                j.value(e.boolean);
+                break;
+            case SettingType::Text:
+                j.value(e.text);
+                break;
+        }
+    }
+    j.endObject();
 }
 
 }  // namespace engine
