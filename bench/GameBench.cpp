@@ -339,8 +339,10 @@ void BM_HopscotchParticlesLogic(benchmark::State& state) {
 }
 BENCHMARK(BM_HopscotchParticlesLogic)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
+// The software renderer draws on the window's surface, which on a desktop is XRGB8888 (SDL's RGB888), not
+// the RGBA byte order textures arrive in; blits between the two take other paths, so measure on the real one.
 struct Surface {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_RGB888);
     SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
     ~Surface() {
         if (renderer) SDL_DestroyRenderer(renderer);
@@ -364,6 +366,7 @@ void BM_FishNineUpDraw(benchmark::State& state) {
     for (int i = 0; i < BusyPond::kFramesAllUp / 2; ++i) d.mainLoop(kFrameStep);
     state.counters["creatures"] = pond.creaturesUp();
     engine::SdlRenderer renderer(target.renderer);
+    renderer.setTargetPixelFormat(target.surface->format->format);
     for (auto _ : state) {
         renderer.beginFrame(engine::Color4{0, 0, 0, 255});
         d.drawScene(renderer);
@@ -388,6 +391,7 @@ void BM_BubblesRainSuperDraw(benchmark::State& state) {
     for (int i = 0; i < 60 && yard.busiest(); ++i) d.mainLoop(kFrameStep);
     state.counters["bubbles"] = yard.bubblesUp();
     engine::SdlRenderer renderer(target.renderer);
+    renderer.setTargetPixelFormat(target.surface->format->format);
     for (auto _ : state) {
         renderer.beginFrame(engine::Color4{0, 0, 0, 255});
         d.drawScene(renderer);
@@ -424,6 +428,7 @@ void BM_HopscotchParticlesDraw(benchmark::State& state) {
     engine::Director& d = engine::Director::get();
     state.counters["particles"] = board.particlesAlive();
     engine::SdlRenderer renderer(target.renderer);
+    renderer.setTargetPixelFormat(target.surface->format->format);
     for (auto _ : state) {
         renderer.beginFrame(engine::Color4{0, 0, 0, 255});
         d.drawScene(renderer);
