@@ -2,6 +2,7 @@
 // Roll call (scene 101). The teacher calls the pupils one by one; name tags, the true one and look-alikes,
 // appear above the called pupil and a few others, and the player taps the pupil with the true name before
 // the answer time runs out. A right tap scores by speed; a wrong tap or the time running out ends it.
+// Each pupil sits on a menu item tagged with the pupil's number (0..10, kPupils of them).
 #include <array>
 #include <optional>
 #include <vector>
@@ -41,19 +42,6 @@ class DianMing : public RoundFrame {
     void teacherDaiji();
     void teachernu();
     void describeGame(engine::json::Writer& out) const override;
-
-    // For tests and the runner.
-    int called() const { return called_; }
-    bool isArmed() const { return armed_; }
-    int callsMade() const { return callsMade_; }
-    int answerSeconds() const { return answerSeconds_; }
-    int decoyCount() const { return decoyCount_; }
-    const std::vector<int>& absent() const { return absent_; }
-    const std::vector<int>& tagged() const { return taggedIds_; }
-    int teachStep() const { return teachStep_; }
-    engine::SpriteMenuItem* pupil(int id) const { return pupils_[std::size_t(id)]; }
-    engine::Vec2 seatPoint(int id) const { return seatPoints_[std::size_t(id)]; }
-    const std::optional<engine::Vec2>& handPoint() const { return handPoint_; }
 
   protected:
     bool clockHeld() const override { return !armed_; }

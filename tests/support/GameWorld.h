@@ -9,14 +9,16 @@
 //   - frames as the runner steps them: picture decodes asked for in a frame finish before the next one.
 //
 // Tests reach a screen's nodes by what the player sees: the picture a node shows (`picture`, `holder`,
-// `tapPicture`), the text a label shows (`label`), or, for a node with neither, the tag the screen names
-// in its header (`tagged`).
+// `tapPicture`, `tapItem`), the text a label shows (`label`), or, for a node with neither, the tag the
+// screen names in its header (`tagged`, `itemTagged`, `tapItemTagged`); and a screen's play state by what
+// it says of itself to the runner (`describedGame`, `describedRound`: the dump's "game" and "round").
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,11 +27,15 @@
 #include "Global.h"
 #include "GlobalSchedule.h"
 #include "HostBridge.h"
+#include "JsonRead.h"
+#include "SceneContents.h"
+#include "ScreenState.h"
 #include "ScriptedHost.h"
 #include "TempDir.h"
 #include "TimeData.h"
 #include "engine/Audio.h"
 #include "engine/FileUtils.h"
+#include "engine/MenuItem.h"
 #include "engine/Node.h"
 #include "engine/RecordingAudioDevice.h"
 #include "engine/RecordingRenderer.h"
@@ -153,6 +159,26 @@ class GameWorld : public EngineWorld {
     engine::Node* tagged(int tag, engine::Node* root = nullptr) {
         return findFirst(root, [&](engine::Node* n) { return n->getTag() == tag; });
     }
+    // The first menu item in drawing order with the tag: a button whose picture changes as it plays.
+    engine::MenuItem* itemTagged(int tag, engine::Node* root = nullptr) {
+        return dynamic_cast<engine::MenuItem*>(findFirst(root, [&](engine::Node* n) {
+            return n->getTag() == tag && dynamic_cast<engine::MenuItem*>(n) != nullptr;
+        }));
+    }
+
+    // --- what a screen says of itself
+    // ----------------------------------------------------------------------- Its play state and its round,
+    // read back from the JSON it writes for the runner; null (and a failure) when the text does not read
+    // back, and null outside a round.
+    static JsonValue describedGame(const ScreenState& screen) {
+        engine::json::Writer out;
+        screen.describeGame(out);
+        return readBack(out.str());
+    }
+    static JsonValue describedRound(const ScreenState& screen) {
+        engine::json::Writer out;
+        return screen.describeRound(out) ? readBack(out.str()) : JsonValue();
+    }
 
     // --- touches ------------------------------------------------------------------------------------------
     // Where a player taps a node: the middle of its content, in design units.
@@ -179,7 +205,38 @@ class GameWorld : public EngineWorld {
         return false;
     }
 
+    // As the runner's `tap-item PICTURE N`: the centre of the n-th (from 1) visible menu item whose normal
+    // picture it is, so whatever takes a touch there gets it. False (and nothing tapped) when there are
+    // fewer, or while a transition runs.
+    bool tapItem(const std::string& pictureName, int n = 1) {
+        return tapItemWhere([&](const sim::ItemInfo& i) { return i.picture && *i.picture == pictureName; },
+                            n);
+    }
+    // The same for the first visible menu item with the tag.
+    bool tapItemTagged(int tag) {
+        return tapItemWhere([&](const sim::ItemInfo& i) { return i.tag == tag; }, 1);
+    }
+
   private:
+    bool tapItemWhere(const std::function<bool(const sim::ItemInfo&)>& match, int n) {
+        settlePictures();
+        engine::Scene* running = director().getRunningScene();
+        if (!running || running->isTransition()) return false;
+        sim::SceneContents contents;
+        contents.collect(running);
+        for (const sim::ItemInfo& item : contents.items()) {
+            if (!item.visible || !match(item) || --n > 0) continue;
+            tap(item.box.midX(), item.box.midY());
+            return true;
+        }
+        return false;
+    }
+    static JsonValue readBack(const std::string& text) {
+        std::optional<JsonValue> v = JsonValue::parse(text);
+        EXPECT_TRUE(v.has_value()) << "does not read back as JSON: " << text;
+        return v.value_or(JsonValue());
+    }
+
     void startProcess() {
         engine::SettingsStore::setDataFolder(data_.str());
         useAssetRoot(assets_ ? (assets_->path() / "assets").string() : AFTERBELL_PLACEHOLDER_ASSETS);

@@ -1,6 +1,6 @@
 #pragma once
-// The bubble game in the game test world: opened as the level map opens it, taken past the props screen
-// and the ready screen, and played with touches where the player sees the bubbles.
+// The bubble game in the game test world: opened as the level map opens it, tapped past the props screen
+// and taken past the ready screen, and played with touches where the player sees the bubbles.
 #include <functional>
 #include <optional>
 #include <vector>
@@ -27,19 +27,16 @@ class BubblesWorld : public round_test::RoundWorld {
             g->saveTeachForCPP();
         }
     }
-    // Past the props screen (buying the super bubble or closing it) to the ready screen.
+    // Seconds after the game opens when the props panel is in and shows its close button.
+    static constexpr double kPropsPanelIn = 2.5;
+    // Past the props screen, tapping the button that buys the super bubble or the close button, to the
+    // ready screen.
     void toReady(bool prop = false) {
         open();
         wait(0.1);
-        auto* props = find<PropsWait>(game);
-        ASSERT_NE(props, nullptr);
-        if (prop) {
-            storeCoins(PropsWait::kPrice);
-            props->menupropCall(nullptr);
-        } else {
-            props->menucloseCall(nullptr);
-        }
-        ASSERT_TRUE(stepUntil([this]() { return game->state() == RoundState::Ready; }, 60 * 3));
+        ASSERT_NE(find<PropsWait>(game), nullptr);
+        if (prop) storeCoins(PropsWait::kPrice);
+        tapPastProps(game, prop, kPropsPanelIn - 0.1, 60 * 3);
         ASSERT_EQ(find<PropsWait>(game), nullptr);
     }
     // Through the ready screen and the go sign, to the frame in which play begins.

@@ -31,15 +31,11 @@ class Soak : public BubblesWorld {
             director().replaceScene(s);
         else
             director().runWithScene(s);
-        frames(6);
-        auto* props = find<PropsWait>(game);
-        ASSERT_NE(props, nullptr);
-        if (below(2)) {
-            storeCoins(PropsWait::kPrice);
-            props->menupropCall(nullptr);
-        } else {
-            props->menucloseCall(nullptr);
-        }
+        frames(int(kPropsPanelIn * 60));
+        ASSERT_NE(find<PropsWait>(game), nullptr);
+        bool buy = below(2) != 0;
+        if (buy) storeCoins(PropsWait::kPrice);
+        ASSERT_TRUE(tapPicture(buy ? "pw_btngU.png" : "pw_btnX.png"));
         while (game->state() != RoundState::Ready) frames(1);
         frames(below(60 * 20));  // sometimes long enough for a visit over the ready screen
         game->menuReadyBtn(nullptr);

@@ -1,5 +1,7 @@
 // Bubbles: the prop, a super bubble that visits, sucks the bubbles in and bursts on the eleventh tap.
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "BubblesWorld.h"
 
@@ -33,10 +35,10 @@ class SuperBubble : public BubblesWorld {
 TEST_F(SuperBubble,
        ComesEighteenSecondsAfterThePurchaseStaysFiveSecondsAndReturnsFifteenSecondsAfterLeaving) {
     open();
-    wait(0.1);
+    wait(kPropsPanelIn);
     EXPECT_FALSE(game->superBubbleBox().has_value()) << "none without the prop";
     storeCoins(PropsWait::kPrice);
-    find<PropsWait>(game)->menupropCall(nullptr);
+    ASSERT_TRUE(tapPicture("pw_btngU.png"));
     ASSERT_TRUE(game->superBubbleBox().has_value());
     EXPECT_EQ(game->visit(), Visit::Parked);
     EXPECT_LT(game->superBubbleBox()->maxX(), 0) << "parked off the left edge";
@@ -99,8 +101,15 @@ TEST_F(SuperBubble, TapsPopTheCapturedBubbleUnderTheFingerAndTheEleventhBurstsEv
     ASSERT_TRUE(stepUntil([&]() { return game->captured().size() >= 3; }, 60 * 3));
     wait(0.6);  // gathered at the centre
 
-    // A tap on a captured bubble pops it (the taps are counted); a tap beside them only counts.
-    Bubble target = game->captured().back();
+    // A tap on a captured bubble pops it (the taps are counted); a tap beside them only counts. The
+    // suction goes on during the stay, so the newest captured bubble may still be on its way in: the
+    // target is the newest one already inside.
+    engine::Rect inside = *game->superBubbleBox();
+    std::vector<Bubble> captured = game->captured();
+    auto in = std::find_if(captured.rbegin(), captured.rend(),
+                           [&](const Bubble& b) { return inside.contains(b.centre); });
+    ASSERT_NE(in, captured.rend()) << "no captured bubble has gathered";
+    Bubble target = *in;
     int score = game->score(), combo = game->combo();
     sounds();
     tap(target.centre.x, target.centre.y);

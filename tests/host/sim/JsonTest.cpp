@@ -1,6 +1,7 @@
 // The runner prints what the game stored and logged; whatever the bytes, each line must stay valid JSON.
 #include <gtest/gtest.h>
 
+#include "JsonRead.h"
 #include "engine/JsonText.h"
 
 namespace {
@@ -41,6 +42,36 @@ TEST(JsonText, WriterSeparatesMembersAndElements) {
     j.beginObject().key("a").value(1).key("b").beginArray().value("x").null().value(true).endArray();
     j.key("c").beginObject().endObject().key("d").raw("[1,2]").endObject();
     EXPECT_EQ(j.str(), R"({"a":1,"b":["x",null,true],"c":{},"d":[1,2]})");
+}
+
+// The tests read a screen's description back with the test world's reader: what the writer writes must
+// read back member for member, and what is not one whole JSON value must not read at all.
+TEST(JsonText, TheTestReaderReadsBackWhatTheWriterWrites) {
+    using testing_support::JsonValue;
+    engine::json::Writer j;
+    j.beginObject().key("called").value(7).key("armed").value(true).key("hand").null();
+    j.key("point").beginArray().value(527.0).value(196.19999694824219).endArray();
+    j.key("name").value("点名 \"x\"\n").key("nested").beginObject().key("empty").beginArray().endArray();
+    j.endObject().key("negative").value(-0.5).endObject();
+    std::optional<JsonValue> v = JsonValue::parse(j.str());
+    ASSERT_TRUE(v.has_value()) << j.str();
+    const JsonValue& o = *v;
+    EXPECT_EQ(o["called"].asInt(), 7);
+    EXPECT_TRUE(o["armed"].asBool());
+    EXPECT_TRUE(o.has("hand"));
+    EXPECT_TRUE(o["hand"].isNull());
+    EXPECT_FALSE(o.has("missing"));
+    ASSERT_EQ(o["point"].elements().size(), 2u);
+    EXPECT_EQ(o["point"].elements()[1].asNumber(), 196.19999694824219);
+    EXPECT_EQ(o["name"].asString(), "点名 \"x\"\n");
+    EXPECT_EQ(o["nested"]["empty"].kind(), JsonValue::Kind::Array);
+    EXPECT_TRUE(o["nested"]["empty"].elements().empty());
+    EXPECT_EQ(o["negative"].asNumber(), -0.5);
+
+    const char* notOneValue[] = {"",         "{",     R"({"a":1,})", R"({"a" 1})",
+                                 "[1 2]",    "[1,]",  "tru",         R"({"a":1} x)",
+                                 R"("open)", "{1:2}", "nul",         "-"};
+    for (const char* text : notOneValue) EXPECT_FALSE(JsonValue::parse(text).has_value()) << text;
 }
 
 }  // namespace
