@@ -48,8 +48,10 @@ std::vector<Placement> placements() {
     return out;
 }
 
+// Both programs draw on what the desktop's software renderer draws on: a window surface, XRGB8888 (SDL's
+// RGB888).
 struct Surface {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 960, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 960, 32, SDL_PIXELFORMAT_RGB888);
     SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
     ~Surface() {
         if (renderer) SDL_DestroyRenderer(renderer);
@@ -83,6 +85,7 @@ void BM_Render150SpritesSceneGraph(benchmark::State& state) {
     d.runWithScene(scene);
     d.mainLoop(1.0f / 60);
     engine::SdlRenderer renderer(target.renderer);
+    renderer.setTargetPixelFormat(target.surface->format->format);
     for (auto _ : state) {
         renderer.beginFrame(engine::Color4{0, 0, 0, 255});
         d.drawScene(renderer);
@@ -110,9 +113,14 @@ void BM_Render150SpritesDirectSdl(benchmark::State& state) {
     for (int i = 0; i < kPictures; ++i) {
         engine::RefPtr<engine::Texture> t(picture(i));
         const engine::Image* img = t->image();
-        SDL_Texture* tex = SDL_CreateTexture(target.renderer, SDL_PIXELFORMAT_RGBA32,
+        // A careful hand-written program uploads in the software renderer's own format (ARGB8888), whose
+        // blits onto the window's surface SDL does fastest.
+        SDL_Texture* tex = SDL_CreateTexture(target.renderer, SDL_PIXELFORMAT_ARGB8888,
                                              SDL_TEXTUREACCESS_STATIC, img->width, img->height);
-        SDL_UpdateTexture(tex, nullptr, img->rgba.data(), img->width * 4);
+        std::vector<uint8_t> argb(img->rgba.size());
+        SDL_ConvertPixels(img->width, img->height, SDL_PIXELFORMAT_RGBA32, img->rgba.data(), img->width * 4,
+                          SDL_PIXELFORMAT_ARGB8888, argb.data(), img->width * 4);
+        SDL_UpdateTexture(tex, nullptr, argb.data(), img->width * 4);
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
         textures.push_back(tex);
