@@ -64,12 +64,15 @@ def _database_name(data):
 class Session:
     """The window program on a virtual display, recording; clicks at design points of the window."""
 
+    started = []  # every program started, so a failing test leaves none running
+
     def __init__(self, display, data, record):
         self.display, self.log = display, os.path.join(data, "..", os.path.basename(record) + ".log")
         with open(self.log, "w") as log:
             self.proc = subprocess.Popen([ARGS.desktop, "--window", "%dx%d" % WINDOW, "--data", data,
                                           "--record", record], env=display.env(), stdout=log,
                                          stderr=subprocess.STDOUT)
+        Session.started.append(self.proc)
         if not wait_for_log(self.log, "释放加载", 120, self.proc):
             raise AssertionError("the title page did not come up:\n" + open(self.log).read()[-3000:])
         try:
@@ -143,6 +146,14 @@ class ReplayTest(unittest.TestCase):
         except DesktopUnavailable as e:
             raise unittest.SkipTest(str(e))
         cls.folder = tempfile.mkdtemp(prefix="afterbell-replay-")
+
+    def tearDown(self):
+        # A session that failed midway is still running: end it before its display goes.
+        for proc in Session.started:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait(timeout=30)
+        Session.started.clear()
 
     @classmethod
     def tearDownClass(cls):
