@@ -3,6 +3,7 @@
 
 #include "../render/RenderFixtures.h"
 #include "EngineWorld.h"
+#include "SdlSurfaceWorld.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 #include "engine/SoftwareRenderer.h"
@@ -18,30 +19,13 @@ constexpr Color4 kBlue{0, 0, 255, 255};
 constexpr Color4 kRed{255, 0, 0, 255};
 
 // SDL's software renderer drawing into a plain RGBA surface of the window's size.
-class SdlRender : public testing_support::EngineWorld {
+class SdlRender : public SdlSurfaceWorld {
   protected:
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* sdl = nullptr;
-    engine::Scene* scene = nullptr;
-
     void SetUp() override {
         EngineWorld::SetUp();
-        surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 960, 32, SDL_PIXELFORMAT_RGBA32);
-        ASSERT_NE(surface, nullptr);
-        sdl = SDL_CreateSoftwareRenderer(surface);
-        ASSERT_NE(sdl, nullptr);
-        scene = engine::Scene::create();
-        run(scene);
+        openSurface(640, 960, SDL_PIXELFORMAT_RGBA32);
     }
-    void TearDown() override {
-        if (sdl) SDL_DestroyRenderer(sdl);
-        if (surface) SDL_FreeSurface(surface);
-        EngineWorld::TearDown();
-    }
-    Color4 sdlPixel(int x, int y) const {
-        const uint8_t* p = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
-        return Color4{p[0], p[1], p[2], p[3]};
-    }
+    Color4 sdlPixel(int x, int y) const { return surfacePixel(x, y); }
     void draw(engine::SdlRenderer& r) {
         r.beginFrame(Color4{0, 0, 0, 255});
         director().drawScene(r);

@@ -8,6 +8,7 @@
 
 #include "../render/RenderFixtures.h"
 #include "EngineWorld.h"
+#include "SdlSurfaceWorld.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 #include "engine/SoftwareRenderer.h"
@@ -54,33 +55,15 @@ engine::Texture* cross(int side) {
     });
 }
 
-class SdlSoftwarePath : public testing_support::EngineWorld {
+class SdlSoftwarePath : public SdlSurfaceWorld {
   protected:
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* sdl = nullptr;
-    engine::Scene* scene = nullptr;
-
     void SetUp() override {
         EngineWorld::SetUp();
         director().setWindowSize(engine::Size(kWidth, kHeight));
         director().setDesignResolution(engine::Size(640, 960), engine::ResolutionPolicy::ShowAll);
-        surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGB888);
-        ASSERT_NE(surface, nullptr);
-        sdl = SDL_CreateSoftwareRenderer(surface);
-        ASSERT_NE(sdl, nullptr);
-        scene = engine::Scene::create();
-        run(scene);
+        openSurface(kWidth, kHeight, SDL_PIXELFORMAT_RGB888);
     }
-    void TearDown() override {
-        if (sdl) SDL_DestroyRenderer(sdl);
-        if (surface) SDL_FreeSurface(surface);
-        EngineWorld::TearDown();
-    }
-    Color4 pixel(int x, int y) const {
-        Uint32 v = *reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(surface->pixels) +
-                                                    std::size_t(y) * surface->pitch + std::size_t(x) * 4);
-        return Color4{uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), 255};
-    }
+    Color4 pixel(int x, int y) const { return surfacePixel(x, y); }
     std::vector<Color4> frame(engine::SdlRenderer& r) {
         r.beginFrame(Color4{0, 0, 0, 255});
         director().drawScene(r);
