@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -113,33 +114,18 @@ std::string findXvfb() {
     return "";
 }
 
-// A virtual X server on a free display number, for as long as the object lives.
+// A virtual X server on a free display number, for as long as the object lives. The number is picked at
+// random among high ones: X clients try a number's abstract socket first, and another server on this
+// machine (in another sandbox, with a /tmp of its own) may hold a low one that this server's lock files know
+// nothing of.
 class VirtualDisplay {
   public:
     VirtualDisplay() {
         const std::string xvfb = findXvfb();
         if (xvfb.empty()) return;
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            const std::string fd = std::to_string(fds[1]);
-            execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "720x1040x24", "-nolisten",
-                  "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        // Xvfb writes the display number it chose once it accepts connections.
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (!number.empty()) name_ = ":" + number;
+        std::mt19937 rng(std::random_device{}());
+        std::uniform_int_distribution<int> numbers(200, 29999);
+        for (int attempt = 0; attempt < 20 && name_.empty(); ++attempt) start(xvfb, numbers(rng));
     }
     ~VirtualDisplay() {
         if (pid_ > 0) {
@@ -153,6 +139,37 @@ class VirtualDisplay {
     const std::string& name() const { return name_; }
 
   private:
+    // Starts Xvfb on display `number`; it writes the number to the pipe once it accepts connections and
+    // nothing when it cannot start (the number taken), and then it is reaped.
+    void start(const std::string& xvfb, int number) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            const std::string display = ":" + std::to_string(number), fd = std::to_string(fds[1]);
+            execl(xvfb.c_str(), "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
+                  "720x1040x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string started;
+        pollfd p{fds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') started += c;
+        close(fds[0]);
+        if (!started.empty()) {
+            name_ = ":" + started;
+        } else if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+
     pid_t pid_ = -1;
     std::string name_;
 };
