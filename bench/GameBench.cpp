@@ -18,6 +18,7 @@
 #include "GameBinding.h"
 #include "Goals.h"
 #include "Runner.h"
+#include "WindowSurface.h"
 #include "engine/Director.h"
 #include "engine/FontEngine.h"
 #include "engine/JsonText.h"
@@ -131,6 +132,46 @@ class BusyPond {
     bool started_ = false;
 };
 
+// The timed frames of a busy moment: whenever it has passed, it is brought back untimed with `reach`. Returns
+// the most of `count` seen after a frame.
+template <class Moment>
+int runBusyFrames(benchmark::State& state, Moment& moment, bool (Moment::*reach)(),
+                  int (Moment::*count)() const) {
+    engine::Director& d = engine::Director::get();
+    int most = 0;
+    for (auto _ : state) {
+        if (!moment.busiest()) {
+            state.PauseTiming();
+            if (!(moment.*reach)()) {
+                state.SkipWithError("the busy moment did not come again");
+                break;
+            }
+            state.ResumeTiming();
+        }
+        d.mainLoop(kFrameStep);
+        most = std::max(most, (moment.*count)());
+    }
+    return most;
+}
+
+// Draws the running scene at 1080 x 1920 on the window's surface, frame after frame, as long as the
+// benchmark asks; false when there is no software renderer.
+bool drawRunningScene(benchmark::State& state, WindowSurface& target) {
+    if (!target.renderer) {
+        state.SkipWithError("no software renderer");
+        return false;
+    }
+    engine::SdlRenderer renderer(target.renderer);
+    renderer.setTargetPixelFormat(target.surface->format->format);
+    engine::Director& d = engine::Director::get();
+    for (auto _ : state) {
+        renderer.beginFrame(engine::Color4{0, 0, 0, 255});
+        d.drawScene(renderer);
+        renderer.endFrame();
+    }
+    return true;
+}
+
 void BM_FishNineUpLogic(benchmark::State& state) {
     BusyPond pond;
     if (!pond.ok() || !pond.fillPond()) {
@@ -229,21 +270,8 @@ void BM_BubblesRainSuperLogic(benchmark::State& state) {
         state.SkipWithError("the heart rain and the super bubble did not come together");
         return;
     }
-    engine::Director& d = engine::Director::get();
-    int bubbles = 0;
-    for (auto _ : state) {
-        if (!yard.busiest()) {
-            state.PauseTiming();
-            if (!yard.reachRainWithSuperBubble()) {
-                state.SkipWithError("the moment did not come again");
-                break;
-            }
-            state.ResumeTiming();
-        }
-        d.mainLoop(kFrameStep);
-        bubbles = std::max(bubbles, yard.bubblesUp());
-    }
-    state.counters["bubbles"] = bubbles;
+    state.counters["bubbles"] =
+        runBusyFrames(state, yard, &BusyYard::reachRainWithSuperBubble, &BusyYard::bubblesUp);
 }
 BENCHMARK(BM_BubblesRainSuperLogic)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
@@ -321,41 +349,13 @@ void BM_HopscotchParticlesLogic(benchmark::State& state) {
         state.SkipWithError("the hops' particles did not come");
         return;
     }
-    engine::Director& d = engine::Director::get();
-    int most = 0;
-    for (auto _ : state) {
-        if (!board.busiest()) {
-            state.PauseTiming();
-            if (!board.reachParticles()) {
-                state.SkipWithError("the particles did not come again");
-                break;
-            }
-            state.ResumeTiming();
-        }
-        d.mainLoop(kFrameStep);
-        most = std::max(most, board.particlesAlive());
-    }
-    state.counters["particles"] = most;
+    state.counters["particles"] =
+        runBusyFrames(state, board, &BusyBoard::reachParticles, &BusyBoard::particlesAlive);
 }
 BENCHMARK(BM_HopscotchParticlesLogic)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
-// The software renderer draws on the window's surface, which on a desktop is XRGB8888 (SDL's RGB888), not
-// the RGBA byte order textures arrive in; blits between the two take other paths, so measure on the real one.
-struct Surface {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_RGB888);
-    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    ~Surface() {
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (surface) SDL_FreeSurface(surface);
-    }
-};
-
 void BM_FishNineUpDraw(benchmark::State& state) {
-    Surface target;
-    if (!target.renderer) {
-        state.SkipWithError("no software renderer");
-        return;
-    }
+    WindowSurface target(1080, 1920);
     BusyPond pond;
     if (!pond.ok() || !pond.fillPond()) {
         state.SkipWithError("the pond could not be brought to play");
@@ -365,22 +365,12 @@ void BM_FishNineUpDraw(benchmark::State& state) {
     engine::Director& d = engine::Director::get();
     for (int i = 0; i < BusyPond::kFramesAllUp / 2; ++i) d.mainLoop(kFrameStep);
     state.counters["creatures"] = pond.creaturesUp();
-    engine::SdlRenderer renderer(target.renderer);
-    renderer.setTargetPixelFormat(target.surface->format->format);
-    for (auto _ : state) {
-        renderer.beginFrame(engine::Color4{0, 0, 0, 255});
-        d.drawScene(renderer);
-        renderer.endFrame();
-    }
+    drawRunningScene(state, target);
 }
 BENCHMARK(BM_FishNineUpDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BubblesRainSuperDraw(benchmark::State& state) {
-    Surface target;
-    if (!target.renderer) {
-        state.SkipWithError("no software renderer");
-        return;
-    }
+    WindowSurface target(1080, 1920);
     BusyYard yard;
     if (!yard.ok() || !yard.reachRainWithSuperBubble()) {
         state.SkipWithError("the heart rain and the super bubble did not come together");
@@ -390,13 +380,7 @@ void BM_BubblesRainSuperDraw(benchmark::State& state) {
     engine::Director& d = engine::Director::get();
     for (int i = 0; i < 60 && yard.busiest(); ++i) d.mainLoop(kFrameStep);
     state.counters["bubbles"] = yard.bubblesUp();
-    engine::SdlRenderer renderer(target.renderer);
-    renderer.setTargetPixelFormat(target.surface->format->format);
-    for (auto _ : state) {
-        renderer.beginFrame(engine::Color4{0, 0, 0, 255});
-        d.drawScene(renderer);
-        renderer.endFrame();
-    }
+    drawRunningScene(state, target);
 }
 BENCHMARK(BM_BubblesRainSuperDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -415,25 +399,14 @@ const bool kBubblesDrawGoal = bench::registerGoal(
     [] { return bench::secondsPerIteration("BM_BubblesRainSuperDraw") / kFrameSeconds; }, "<=", 0.25);
 
 void BM_HopscotchParticlesDraw(benchmark::State& state) {
-    Surface target;
-    if (!target.renderer) {
-        state.SkipWithError("no software renderer");
-        return;
-    }
+    WindowSurface target(1080, 1920);
     BusyBoard board;
     if (!board.ok() || !board.reachParticles()) {
         state.SkipWithError("the hops' particles did not come");
         return;
     }
-    engine::Director& d = engine::Director::get();
     state.counters["particles"] = board.particlesAlive();
-    engine::SdlRenderer renderer(target.renderer);
-    renderer.setTargetPixelFormat(target.surface->format->format);
-    for (auto _ : state) {
-        renderer.beginFrame(engine::Color4{0, 0, 0, 255});
-        d.drawScene(renderer);
-        renderer.endFrame();
-    }
+    drawRunningScene(state, target);
 }
 BENCHMARK(BM_HopscotchParticlesDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 

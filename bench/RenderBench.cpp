@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Goals.h"
+#include "WindowSurface.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
@@ -48,19 +49,8 @@ std::vector<Placement> placements() {
     return out;
 }
 
-// Both programs draw on what the desktop's software renderer draws on: a window surface, XRGB8888 (SDL's
-// RGB888).
-struct Surface {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 960, 32, SDL_PIXELFORMAT_RGB888);
-    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    ~Surface() {
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (surface) SDL_FreeSurface(surface);
-    }
-};
-
 void BM_Render150SpritesSceneGraph(benchmark::State& state) {
-    Surface target;
+    WindowSurface target(640, 960);  // both programs draw on the desktop window's surface
     if (!target.renderer) {
         state.SkipWithError("no software renderer");
         return;
@@ -96,7 +86,7 @@ void BM_Render150SpritesSceneGraph(benchmark::State& state) {
 BENCHMARK(BM_Render150SpritesSceneGraph)->Unit(benchmark::kMicrosecond);
 
 void BM_Render150SpritesDirectSdl(benchmark::State& state) {
-    Surface target;
+    WindowSurface target(640, 960);  // both programs draw on the desktop window's surface
     if (!target.renderer) {
         state.SkipWithError("no software renderer");
         return;

@@ -34,8 +34,7 @@ class SdlRender : public SdlSurfaceWorld {
 };
 
 int distance(Color4 a, Color4 b) {
-    auto d = [](int x, int y) { return x > y ? x - y : y - x; };
-    return std::max({d(a.r, b.r), d(a.g, b.g), d(a.b, b.b)});
+    return colourDistance(a, b);
 }
 }  // namespace
 
@@ -84,13 +83,9 @@ TEST_F(SdlRender, AgreesWithTheSoftwareRendererOnPlacementRotationFlipsAndBlendi
     int checked = 0, differing = 0;
     for (int y = 3; y < 960; y += 6)
         for (int x = 3; x < 640; x += 6) {
-            // Compare only where a 3-pixel neighbourhood is uniform in the reference (away from edges).
+            // Compare only where the reference is uniform around the pixel (away from edges).
+            if (!uniformAround(reference, x, y)) continue;
             Color4 c = reference.pixel(x, y);
-            bool uniform = true;
-            for (int dy = -2; dy <= 2 && uniform; ++dy)
-                for (int dx = -2; dx <= 2 && uniform; ++dx)
-                    uniform = distance(reference.pixel(x + dx, y + dy), c) == 0;
-            if (!uniform) continue;
             ++checked;
             if (distance(sdlPixel(x, y), c) > 8) ++differing;
         }

@@ -25,8 +25,7 @@ constexpr Color4 kBlue{0, 0, 255, 255};
 constexpr Color4 kRed{255, 0, 0, 255};
 
 int distance(Color4 a, Color4 b) {
-    auto d = [](int x, int y) { return x > y ? x - y : y - x; };
-    return std::max({d(a.r, b.r), d(a.g, b.g), d(a.b, b.b)});
+    return colourDistance(a, b);
 }
 
 // A white dot whose opacity falls off with the distance from the centre, as particle pictures are.
@@ -94,12 +93,8 @@ int differingFromReference(const std::vector<Color4>& drawn, const engine::Softw
     *checked = 0;
     for (int y = 3; y < kHeight - 3; y += 4)
         for (int x = 3; x < kWidth - 3; x += 4) {
+            if (!uniformAround(reference, x, y)) continue;
             Color4 c = reference.pixel(x, y);
-            bool uniform = true;
-            for (int dy = -2; dy <= 2 && uniform; ++dy)
-                for (int dx = -2; dx <= 2 && uniform; ++dx)
-                    uniform = distance(reference.pixel(x + dx, y + dy), c) == 0;
-            if (!uniform) continue;
             ++*checked;
             if (distance(drawn[std::size_t(y) * kWidth + x], c) > tolerance) ++differing;
         }
@@ -228,11 +223,7 @@ TEST_F(SdlSoftwarePath, OnlyRoundDotsSkipTheTurn) {
                 Color4 want = reference.pixel(x, y);
                 int d = distance(drawn[std::size_t(y) * kWidth + x], want);
                 worst = std::max(worst, d);
-                bool uniform = true;
-                for (int dy = -1; dy <= 1 && uniform; ++dy)
-                    for (int dx = -1; dx <= 1 && uniform; ++dx)
-                        uniform = distance(reference.pixel(x + dx, y + dy), want) == 0;
-                differing += uniform && d > 24;
+                differing += uniformAround(reference, x, y, 1) && d > 24;
             }
         EXPECT_EQ(differing, 0);
         if (c.smooth) {

@@ -4,9 +4,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "EngineWorld.h"
 #include "engine/Geometry.h"
 #include "engine/Scene.h"
+#include "engine/SoftwareRenderer.h"
 
 class SdlSurfaceWorld : public testing_support::EngineWorld {
   protected:
@@ -37,3 +40,19 @@ class SdlSurfaceWorld : public testing_support::EngineWorld {
         return c;
     }
 };
+
+// The largest difference of the colour channels.
+inline int colourDistance(engine::Color4 a, engine::Color4 b) {
+    auto d = [](int x, int y) { return x > y ? x - y : y - x; };
+    return std::max({d(a.r, b.r), d(a.g, b.g), d(a.b, b.b)});
+}
+
+// Whether the reference picture is one colour within `radius` pixels of (x, y) (5 x 5 by default): only
+// there do two renderers' pictures compare pixel for pixel (edges are sampled differently).
+inline bool uniformAround(const engine::SoftwareRenderer& reference, int x, int y, int radius = 2) {
+    const engine::Color4 c = reference.pixel(x, y);
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx)
+            if (colourDistance(reference.pixel(x + dx, y + dy), c) != 0) return false;
+    return true;
+}

@@ -1,13 +1,19 @@
 #pragma once
 // The game test world with what the round frame's tests add: the current game as the level map sets it
 // and opens it, the road past the props screen as its notifications tell it or as a player taps it, coins in
-// the store, and a typed search below a node.
+// the store, the looping sounds left playing, the result layers up, and a typed search below a node.
+#include <map>
+#include <string>
+#include <vector>
+
 #include "Event.h"
 #include "GameWorld.h"
 #include "Global.h"
 #include "engine/MenuItem.h"
+#include "engine/RecordingAudioDevice.h"
 #include "games/RoundFrame.h"
 #include "screens/PropsWait.h"
+#include "screens/ScoreLayer.h"
 
 namespace round_test {
 
@@ -60,7 +66,30 @@ class RoundWorld : public testing_support::GameWorld {
         ASSERT_TRUE(tapPicture("readyBtn.png"));
         ASSERT_TRUE(stepUntil([game] { return game->state() == RoundState::Playing; }, frames));
     }
+    // Through the props screen (closed, or the prop bought with the coins it costs), the ready screen and the
+    // go animation, as a player taps them.
+    void tapToPlay(RoundFrame* game, bool buy) {
+        if (buy) storeCoins(PropsWait::kPrice);
+        tapPastProps(game, buy, 2.5, 120);  // the props panel is in and its close button shown
+        tapReady(game, 0.3, 180);
+    }
     static void storeCoins(int coins) { Global::saveMyMoney(coins); }
+
+    // The looping sounds started and not stopped among `records`: id -> file.
+    static std::map<int, std::string> liveLoops(const std::vector<engine::AudioRecord>& records,
+                                                std::map<int, std::string> live = {}) {
+        for (const engine::AudioRecord& r : records) {
+            if (r.op == "playEffectLoop") live[r.id] = r.file;
+            if (r.op == "stopEffect") live.erase(r.id);
+        }
+        return live;
+    }
+    // The result layers on a game's layer.
+    static int resultLayers(engine::Node* game) {
+        int n = 0;
+        for (engine::Node* c : game->getChildren()) n += dynamic_cast<ScoreLayer*>(c) != nullptr;
+        return n;
+    }
 
     // The first node of type T under n, depth first, in drawing order.
     template <class T>

@@ -20,13 +20,8 @@ class PickWorld : public round_test::RoundWorld {
         if (!tutorial) store().setIntegerForKey("ZGZ_teach", 2);
         return game = openGame<ZhaiFriut>(Global::kZhaiFriut);
     }
-    // Through the props screen (closed, or the glove bought with 20 coins), the ready screen and the go
-    // animation, as a player taps them.
-    void toPlay(bool prop = false) {
-        if (prop) storeCoins(20);
-        tapPastProps(game, prop, 2.5, 120);  // the props panel is in and its close button shown
-        tapReady(game, 0.3, 180);
-    }
+    // Through the props screen (closed, or the glove bought) and the ready screen, as a player taps them.
+    void toPlay(bool prop = false) { tapToPlay(game, prop); }
     ZhaiFriut* play(bool prop = false, bool tutorial = false) {
         open(tutorial);
         toPlay(prop);
@@ -72,20 +67,7 @@ class PickWorld : public round_test::RoundWorld {
         ASSERT_EQ(game->clock().ticks(), ticks);
     }
 
-    // The looping sounds started and not stopped among `records`: id -> file.
-    static std::map<int, std::string> liveLoops(const std::vector<engine::AudioRecord>& records,
-                                                std::map<int, std::string> live = {}) {
-        for (const engine::AudioRecord& r : records) {
-            if (r.op == "playEffectLoop") live[r.id] = r.file;
-            if (r.op == "stopEffect") live.erase(r.id);
-        }
-        return live;
-    }
-    int results() {
-        int n = 0;
-        for (engine::Node* c : game->getChildren()) n += dynamic_cast<ScoreLayer*>(c) != nullptr;
-        return n;
-    }
+    int results() { return resultLayers(game); }
 
     ZhaiFriut* game = nullptr;
 
